@@ -17,8 +17,8 @@ int main(int argc, char **argv)
     out << "formats: " << data->formats().join(QLatin1Char(' ')) << '\n';
     const QImage image = qvariant_cast<QImage>(data->imageData());
     if (!image.isNull())
-        out << "image: " << image.width() << 'x' << image.height() << ' '
-            << QColor(image.pixel(0, 0)).name() << '\n';
+        out << "image: " << image.width() << 'x' << image.height() << ' ' << QColor(image.pixel(0, 0)).name()
+            << '\n';
     QStringList urls;
     for (const QUrl &url : data->urls())
         urls.append(url.toString());

@@ -29,7 +29,7 @@ QRect rootGeometry();
 
 struct CursorPicture
 {
-    QImage image;   // ARGB, premultiplied
+    QImage image; // ARGB, premultiplied
     QPoint topLeft; // in root coordinates, the hotspot already subtracted
 };
 
