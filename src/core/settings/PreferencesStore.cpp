@@ -348,6 +348,16 @@ std::optional<QString> PreferencesStore::fingerprint() const
     return m_prefs->readString(kFingerprint);
 }
 
+void PreferencesStore::setCertificate(const QString &certificate)
+{
+    m_prefs->writeString(kCert, certificate);
+}
+
+void PreferencesStore::setFingerprint(const QString &fingerprint)
+{
+    m_prefs->writeString(kFingerprint, fingerprint);
+}
+
 bool PreferencesStore::isPrivateKeyUnprotected() const
 {
     const std::optional<QString> stored = m_prefs->readString(kKey);
