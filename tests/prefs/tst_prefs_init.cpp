@@ -244,6 +244,27 @@ private slots:
         QCOMPARE(m_home->readPreferences(), QJsonObject({{"orvanta.version", "2"}}));
     }
 
+    void protectedKeyOutOfReachEndsTheStart()
+    {
+        // The key was protected in an earlier session; this one reaches no Secret Service. A new
+        // identity would silently end every pairing, so the start stops and says why.
+        QJsonObject stored = identityJson();
+        stored.insert("key", "keychain:0b3c1f2e-5d6a-4b7c-8d9e-0f1a2b3c4d5e");
+        stored.insert("version", 2);
+        m_home->writePreferences(stored);
+        const QJsonObject before = m_home->readPreferences();
+        try {
+            start();
+            QFAIL("the start went on");
+        } catch (const PreferencesError &error) {
+            const QString message = QString::fromStdString(error.what());
+            QVERIFY2(message.contains("The preference store could not be initialised"), qPrintable(message));
+            QVERIFY2(message.contains("Secret Service"), qPrintable(message));
+        }
+        for (const char *key : {"orvanta.key", "orvanta.cert", "orvanta.fingerprint"})
+            QCOMPARE(m_home->readPreferences().value(key), before.value(key));
+    }
+
     void securityHolderLoadsTheStoredIdentity()
     {
         QJsonObject stored = identityJson();
