@@ -26,10 +26,10 @@ struct PrivateBlock
 };
 
 constexpr PrivateBlock kPrivateBlocks[] = {
-    {0x0A000000u, 0xFF000000u}, // 10.0.0.0/8
-    {0xAC100000u, 0xFFF00000u}, // 172.16.0.0/12
-    {0xC0A80000u, 0xFFFF0000u}, // 192.168.0.0/16
-    {0xA9FE0000u, 0xFFFF0000u}, // 169.254.0.0/16
+    { 0x0A000000u, 0xFF000000u }, // 10.0.0.0/8
+    { 0xAC100000u, 0xFFF00000u }, // 172.16.0.0/12
+    { 0xC0A80000u, 0xFFFF0000u }, // 192.168.0.0/16
+    { 0xA9FE0000u, 0xFFFF0000u }, // 169.254.0.0/16
 };
 
 std::optional<PrivateBlock> blockOf(quint32 address)
@@ -99,7 +99,7 @@ std::optional<IpRange> parseIpRange(QStringView text)
     const std::optional<PrivateBlock> block = blockOf(*start);
     if (!block || (*end & block->mask) != block->base)
         return std::nullopt;
-    const IpRange range{*start, *end};
+    const IpRange range { *start, *end };
     if (range.size() > kMaxIpRangeHosts)
         return std::nullopt;
     return range;

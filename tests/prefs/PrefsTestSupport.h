@@ -36,10 +36,10 @@ public:
     IsolatedHome()
     {
         const QString root = m_dir.path();
-        for (const char *name : {"home", "data", "config", "cache", "runtime"})
+        for (const char *name : { "home", "data", "config", "cache", "runtime" })
             QDir(root).mkdir(QString::fromLatin1(name));
         QFile::setPermissions(root + QStringLiteral("/runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
         qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
@@ -82,8 +82,7 @@ private:
 };
 
 // Runs a coroutine to its end on a nested event loop; its exception reaches the caller.
-template<typename T>
-T awaitTask(QCoro::Task<T> task)
+template <typename T> T awaitTask(QCoro::Task<T> task)
 {
     std::exception_ptr failure;
     std::optional<T> result;
@@ -123,7 +122,8 @@ public:
         QString text;
     };
 
-    explicit MessageRecorder(const char *category) : m_category(category)
+    explicit MessageRecorder(const char *category)
+        : m_category(category)
     {
         s_current = this;
         m_previous = qInstallMessageHandler(&MessageRecorder::handle);
@@ -149,7 +149,7 @@ private:
     {
         MessageRecorder *self = s_current;
         if (self && context.category && qstrcmp(context.category, self->m_category) == 0)
-            self->m_messages.append({type, text});
+            self->m_messages.append({ type, text });
         else if (self && self->m_previous)
             self->m_previous(type, context, text);
     }

@@ -25,7 +25,8 @@ private slots:
         prefs.writeInt(QStringLiteral("primary_color"), 4290292270);
         prefs.writeBool(QStringLiteral("welcome_completed"), false);
         prefs.writeDouble(QStringLiteral("window_width"), 812.5);
-        prefs.writeStringList(QStringLiteral("devices"), {QStringLiteral("{\"a\":1}"), QStringLiteral("x")});
+        prefs.writeStringList(
+            QStringLiteral("devices"), { QStringLiteral("{\"a\":1}"), QStringLiteral("x") });
 
         const QJsonObject onDisk = m_home->readPreferences();
         QCOMPARE(onDisk.value("orvanta.alias"), QJsonValue("Desk"));
@@ -40,7 +41,7 @@ private slots:
         QCOMPARE(reopened.readInt("primary_color"), std::optional<qint64>(4290292270));
         QCOMPARE(reopened.readBool("welcome_completed"), std::optional<bool>(false));
         QCOMPARE(reopened.readDouble("window_width"), std::optional<double>(812.5));
-        QCOMPARE(reopened.readStringList("devices"), std::optional<QStringList>({"{\"a\":1}", "x"}));
+        QCOMPARE(reopened.readStringList("devices"), std::optional<QStringList>({ "{\"a\":1}", "x" }));
         QVERIFY(!reopened.readString("absent"));
         QVERIFY(!reopened.contains("absent"));
     }
@@ -51,7 +52,8 @@ private slots:
         prefs.writeString("key", "secret");
         QCOMPARE(unixMode(path()), 0600);
         // A file that an older version left readable to others is tightened on the next write.
-        QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        QFile::setPermissions(
+            path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
         prefs.writeString("key", "other");
         QCOMPARE(unixMode(path()), 0600);
     }
@@ -133,7 +135,7 @@ private slots:
     void folderInPlaceOfTheFileIsAnError()
     {
         QDir().mkpath(path());
-        QVERIFY_THROWS_EXCEPTION(PreferencesError, PreferenceFile{path()});
+        QVERIFY_THROWS_EXCEPTION(PreferencesError, PreferenceFile { path() });
     }
 
     void failedWriteReachesTheCallerAndChangesNothing()
@@ -160,7 +162,8 @@ private slots:
         PreferenceFile prefs(path());
         for (int i = 0; i < 20; ++i)
             prefs.writeInt("n", i);
-        QCOMPARE(QDir(m_home->appDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"preferences.json"});
+        QCOMPARE(
+            QDir(m_home->appDir()).entryList(QDir::Files | QDir::Hidden), QStringList { "preferences.json" });
         QCOMPARE(PreferenceFile(path()).readInt("n"), std::optional<qint64>(19));
     }
 
@@ -170,7 +173,7 @@ private slots:
         PreferenceFile prefs(path());
         prefs.clear();
         QVERIFY(!prefs.contains("alias"));
-        QCOMPARE(m_home->readPreferences(), QJsonObject({{"other.key", 7}}));
+        QCOMPARE(m_home->readPreferences(), QJsonObject({ { "other.key", 7 } }));
     }
 
     void removeDropsTheKey()

@@ -23,9 +23,8 @@ class TestInitPreferences : public QObject
 
     QJsonObject identityJson() const
     {
-        return {{"key", m_identity.privateKey},
-                {"cert", m_identity.certificate},
-                {"fingerprint", m_identity.certificateHash}};
+        return { { "key", m_identity.privateKey }, { "cert", m_identity.certificate },
+            { "fingerprint", m_identity.certificateHash } };
     }
 
 private slots:
@@ -48,9 +47,11 @@ private slots:
 
         const QString cert = onDisk.value("orvanta.cert").toString();
         const QString fingerprint = onDisk.value("orvanta.fingerprint").toString();
-        const QByteArray der = QByteArray::fromBase64(cert.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const QByteArray der
+            = QByteArray::fromBase64(cert.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         QVERIFY(!der.isEmpty());
-        QCOMPARE(fingerprint, QString::fromLatin1(QCryptographicHash::hash(der, QCryptographicHash::Sha1).toHex()));
+        QCOMPARE(fingerprint,
+            QString::fromLatin1(QCryptographicHash::hash(der, QCryptographicHash::Sha1).toHex()));
         QVERIFY(QRegularExpression("^[0-9a-f]{40}$").match(fingerprint).hasMatch());
 
         // No Secret Service here: the key is plain in the file, and one WARNING says so.
@@ -86,10 +87,8 @@ private slots:
         QTest::addColumn<qint64>("primaryColor"); // -1: absent
         QTest::addColumn<bool>("windowKept");
 
-        const QJsonObject window{{"window_pos_x", 10.0},
-                                 {"window_pos_y", 20.0},
-                                 {"window_width", 800.0},
-                                 {"window_height", 600.0}};
+        const QJsonObject window { { "window_pos_x", 10.0 }, { "window_pos_y", 20.0 },
+            { "window_width", 800.0 }, { "window_height", 600.0 } };
         auto with = [](QJsonObject object, const QJsonObject &more) {
             for (auto it = more.begin(); it != more.end(); ++it)
                 object.insert(it.key(), it.value());
@@ -97,19 +96,22 @@ private slots:
         };
 
         QTest::newRow("absent version, colour stored")
-            << with(window, {{"primary_color", 255}, {"welcome_completed", true}}) << 2LL << false
+            << with(window, { { "primary_color", 255 }, { "welcome_completed", true } }) << 2LL << false
             << 4290292270LL << true;
         QTest::newRow("version 1 with accent colour")
-            << with(window, {{"version", 1}, {"primary_color", 255}, {"welcome_completed", true}}) << 2LL
-            << false << 4290292270LL << false;
-        QTest::newRow("version 0") << with(window, {{"version", 0}}) << 2LL << false << 4290292270LL << false;
-        QTest::newRow("version 2 without welcome") << QJsonObject{{"version", 2}} << 2LL << true << -1LL << true;
+            << with(window, { { "version", 1 }, { "primary_color", 255 }, { "welcome_completed", true } })
+            << 2LL << false << 4290292270LL << false;
+        QTest::newRow("version 0") << with(window, { { "version", 0 } }) << 2LL << false << 4290292270LL
+                                   << false;
+        QTest::newRow("version 2 without welcome")
+            << QJsonObject { { "version", 2 } } << 2LL << true << -1LL << true;
         QTest::newRow("version 2 with welcome false")
-            << QJsonObject{{"version", 2}, {"welcome_completed", false}} << 2LL << false << -1LL << true;
+            << QJsonObject { { "version", 2 }, { "welcome_completed", false } } << 2LL << false << -1LL
+            << true;
         QTest::newRow("version 2 keeps the colour choice")
-            << with(window, {{"version", 2}, {"primary_color", 255}, {"welcome_completed", true}}) << 2LL
-            << true << 255LL << true;
-        QTest::newRow("newer version") << QJsonObject{{"version", 3}} << 3LL << true << -1LL << true;
+            << with(window, { { "version", 2 }, { "primary_color", 255 }, { "welcome_completed", true } })
+            << 2LL << true << 255LL << true;
+        QTest::newRow("newer version") << QJsonObject { { "version", 3 } } << 3LL << true << -1LL << true;
     }
 
     void migrates()
@@ -129,8 +131,8 @@ private slots:
         QCOMPARE(store->prefs().readInt("version"), std::optional<qint64>(version));
         QCOMPARE(store->welcomeCompleted(), welcomeCompleted);
         QCOMPARE(store->prefs().readInt("primary_color"),
-                 primaryColor < 0 ? std::nullopt : std::optional<qint64>(primaryColor));
-        for (const char *key : {"window_pos_x", "window_pos_y", "window_width", "window_height"})
+            primaryColor < 0 ? std::nullopt : std::optional<qint64>(primaryColor));
+        for (const char *key : { "window_pos_x", "window_pos_y", "window_width", "window_height" })
             QCOMPARE(store->prefs().contains(key), windowKept && stored.contains(key));
         // Migration never touches the identity.
         QCOMPARE(store->fingerprint(), std::optional<QString>(m_identity.certificateHash));
@@ -141,11 +143,11 @@ private slots:
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<bool>("renewed");
 
-        QTest::newRow("all three") << QStringList{"key", "cert", "fingerprint"} << false;
-        QTest::newRow("no fingerprint") << QStringList{"key", "cert"} << true;
-        QTest::newRow("no key") << QStringList{"cert", "fingerprint"} << true;
-        QTest::newRow("no cert") << QStringList{"key", "fingerprint"} << true;
-        QTest::newRow("none") << QStringList{} << true;
+        QTest::newRow("all three") << QStringList { "key", "cert", "fingerprint" } << false;
+        QTest::newRow("no fingerprint") << QStringList { "key", "cert" } << true;
+        QTest::newRow("no key") << QStringList { "cert", "fingerprint" } << true;
+        QTest::newRow("no cert") << QStringList { "key", "fingerprint" } << true;
+        QTest::newRow("none") << QStringList {} << true;
     }
 
     void keyMaterial()
@@ -153,7 +155,7 @@ private slots:
         QFETCH(QStringList, present);
         QFETCH(bool, renewed);
 
-        QJsonObject stored{{"version", 2}, {"welcome_completed", true}};
+        QJsonObject stored { { "version", 2 }, { "welcome_completed", true } };
         const QJsonObject identity = identityJson();
         for (const QString &key : present)
             stored.insert(key, identity.value(key));
@@ -234,14 +236,14 @@ private slots:
 
     void wrongTypeUnderVersionEndsTheStart()
     {
-        m_home->writePreferences({{"version", "2"}});
+        m_home->writePreferences({ { "version", "2" } });
         try {
             start();
             QFAIL("the start went on");
         } catch (const PreferenceTypeError &error) {
             QVERIFY(QString::fromStdString(error.what()).contains("orvanta.version"));
         }
-        QCOMPARE(m_home->readPreferences(), QJsonObject({{"orvanta.version", "2"}}));
+        QCOMPARE(m_home->readPreferences(), QJsonObject({ { "orvanta.version", "2" } }));
     }
 
     void protectedKeyOutOfReachEndsTheStart()
@@ -261,7 +263,7 @@ private slots:
             QVERIFY2(message.contains("The preference store could not be initialised"), qPrintable(message));
             QVERIFY2(message.contains("Secret Service"), qPrintable(message));
         }
-        for (const char *key : {"orvanta.key", "orvanta.cert", "orvanta.fingerprint"})
+        for (const char *key : { "orvanta.key", "orvanta.cert", "orvanta.fingerprint" })
             QCOMPARE(m_home->readPreferences().value(key), before.value(key));
     }
 
@@ -274,8 +276,8 @@ private slots:
         const SecurityNotifier holder(*store);
         QCOMPARE(holder.state(), m_identity);
 
-        const PreferencesStore bare(std::make_unique<PreferenceFile>(m_home->root() + "/none.json"), QString(),
-                                    std::nullopt);
+        const PreferencesStore bare(
+            std::make_unique<PreferenceFile>(m_home->root() + "/none.json"), QString(), std::nullopt);
         QVERIFY_THROWS_EXCEPTION(std::logic_error, loadStoredSecurityContext(bare));
     }
 

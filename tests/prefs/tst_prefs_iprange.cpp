@@ -14,16 +14,30 @@ private slots:
         QTest::addColumn<QString>("last");
         QTest::addColumn<quint32>("size");
 
-        QTest::newRow("short end") << "192.168.0.1-99" << "192.168.0.1" << "192.168.0.99" << 99u;
-        QTest::newRow("full end") << "192.168.0.10-192.168.0.20" << "192.168.0.10" << "192.168.0.20" << 11u;
-        QTest::newRow("across two subnets")
-            << "192.168.1.10-192.168.2.5" << "192.168.1.10" << "192.168.2.5" << 252u;
-        QTest::newRow("blanks around parts") << "  10.0.0.1 -  10.0.0.3 " << "10.0.0.1" << "10.0.0.3" << 3u;
-        QTest::newRow("single host") << "10.1.2.3-3" << "10.1.2.3" << "10.1.2.3" << 1u;
-        QTest::newRow("short end 255") << "172.16.5.0-255" << "172.16.5.0" << "172.16.5.255" << 256u;
-        QTest::newRow("link-local") << "169.254.10.1-20" << "169.254.10.1" << "169.254.10.20" << 20u;
-        QTest::newRow("largest allowed")
-            << "10.0.0.0-10.0.15.255" << "10.0.0.0" << "10.0.15.255" << kMaxIpRangeHosts;
+        QTest::newRow("short end") << "192.168.0.1-99"
+                                   << "192.168.0.1"
+                                   << "192.168.0.99" << 99u;
+        QTest::newRow("full end") << "192.168.0.10-192.168.0.20"
+                                  << "192.168.0.10"
+                                  << "192.168.0.20" << 11u;
+        QTest::newRow("across two subnets") << "192.168.1.10-192.168.2.5"
+                                            << "192.168.1.10"
+                                            << "192.168.2.5" << 252u;
+        QTest::newRow("blanks around parts") << "  10.0.0.1 -  10.0.0.3 "
+                                             << "10.0.0.1"
+                                             << "10.0.0.3" << 3u;
+        QTest::newRow("single host") << "10.1.2.3-3"
+                                     << "10.1.2.3"
+                                     << "10.1.2.3" << 1u;
+        QTest::newRow("short end 255") << "172.16.5.0-255"
+                                       << "172.16.5.0"
+                                       << "172.16.5.255" << 256u;
+        QTest::newRow("link-local") << "169.254.10.1-20"
+                                    << "169.254.10.1"
+                                    << "169.254.10.20" << 20u;
+        QTest::newRow("largest allowed") << "10.0.0.0-10.0.15.255"
+                                         << "10.0.0.0"
+                                         << "10.0.15.255" << kMaxIpRangeHosts;
     }
 
     void parses()
@@ -80,9 +94,10 @@ private slots:
         QStringList hosts;
         for (quint32 i = 0; i < range->size(); ++i)
             hosts.append(range->hostAt(i));
-        QCOMPARE(hosts, (QStringList{"192.168.1.250", "192.168.1.251", "192.168.1.252", "192.168.1.253",
-                                     "192.168.1.254", "192.168.1.255", "192.168.2.0", "192.168.2.1",
-                                     "192.168.2.2", "192.168.2.3"}));
+        QCOMPARE(hosts,
+            (QStringList { "192.168.1.250", "192.168.1.251", "192.168.1.252", "192.168.1.253",
+                "192.168.1.254", "192.168.1.255", "192.168.2.0", "192.168.2.1", "192.168.2.2",
+                "192.168.2.3" }));
     }
 
     void addressesConvertBothWays()

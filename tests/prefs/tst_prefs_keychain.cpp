@@ -40,7 +40,8 @@ private slots:
         QDir(root).mkpath("home");
         QDir(root).mkpath("data");
         QDir(root).mkpath("runtime");
-        QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", root + "/home");
         env.insert("XDG_DATA_HOME", root + "/data");
@@ -48,7 +49,7 @@ private slots:
         env.remove("DISPLAY");
 
         m_bus.setProcessEnvironment(env);
-        m_bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        m_bus.start("dbus-daemon", { "--session", "--nofork", "--print-address=1" });
         QVERIFY2(m_bus.waitForStarted(), "dbus-daemon is missing");
         QTRY_VERIFY(m_bus.canReadLine());
         const QByteArray address = m_bus.readLine().trimmed();
@@ -57,7 +58,7 @@ private slots:
         env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(address));
 
         m_keyring.setProcessEnvironment(env);
-        m_keyring.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
+        m_keyring.start("gnome-keyring-daemon", { "--foreground", "--unlock", "--components=secrets" });
         QVERIFY2(m_keyring.waitForStarted(), "gnome-keyring-daemon is missing");
         m_keyring.write("orvanta-test-password");
         m_keyring.closeWriteChannel();
@@ -107,10 +108,8 @@ private slots:
     {
         // Left by a start that found no Secret Service.
         const StoredSecurityContext identity = createStoredSecurityContext();
-        m_home->writePreferences({{"version", 2},
-                                  {"key", identity.privateKey},
-                                  {"cert", identity.certificate},
-                                  {"fingerprint", identity.certificateHash}});
+        m_home->writePreferences({ { "version", 2 }, { "key", identity.privateKey },
+            { "cert", identity.certificate }, { "fingerprint", identity.certificateHash } });
         MessageRecorder recorder("Init");
         const std::shared_ptr<PreferencesStore> store = start();
         QVERIFY(KeyProtection::isProtectedForm(storedKey()));

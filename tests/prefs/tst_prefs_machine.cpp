@@ -25,8 +25,8 @@ private slots:
 
     void deviceInfoIsLinuxWhateverTheRawType()
     {
-        const DeviceRawInfo raw{DeviceType::windows, QStringLiteral("Windows"), 3};
-        QCOMPARE(deviceInfoFrom(raw), (DeviceRawInfo{DeviceType::linux, QStringLiteral("Windows"), 3}));
+        const DeviceRawInfo raw { DeviceType::windows, QStringLiteral("Windows"), 3 };
+        QCOMPARE(deviceInfoFrom(raw), (DeviceRawInfo { DeviceType::linux, QStringLiteral("Windows"), 3 }));
     }
 
     void thisDevice_data()
@@ -37,11 +37,11 @@ private slots:
         QTest::addColumn<qint64>("port");
         QTest::addColumn<QString>("alias");
 
-        QTest::newRow("offline, no address") << QStringList{} << false << "-" << -1LL << "-";
-        QTest::newRow("offline with addresses") << QStringList{"192.168.1.5", "10.0.0.2"} << false << "192.168.1.5"
-                                                << -1LL << "-";
-        QTest::newRow("server running") << QStringList{"192.168.1.5"} << true << "192.168.1.5" << 49283LL
-                                        << "Studio";
+        QTest::newRow("offline, no address") << QStringList {} << false << "-" << -1LL << "-";
+        QTest::newRow("offline with addresses")
+            << QStringList { "192.168.1.5", "10.0.0.2" } << false << "192.168.1.5" << -1LL << "-";
+        QTest::newRow("server running")
+            << QStringList { "192.168.1.5" } << true << "192.168.1.5" << 49283LL << "Studio";
     }
 
     void thisDevice()
@@ -52,13 +52,15 @@ private slots:
         QFETCH(qint64, port);
         QFETCH(QString, alias);
 
-        const DeviceRawInfo info{DeviceType::linux, QStringLiteral("Debian GNU/Linux 12"), 2};
-        const StoredSecurityContext security{"key", "cert", "0123456789abcdef0123456789abcdef01234567"};
-        const std::optional<RunningServerFacts> server =
-            serverRuns ? std::optional<RunningServerFacts>({QStringLiteral("Studio"), 49283}) : std::nullopt;
+        const DeviceRawInfo info { DeviceType::linux, QStringLiteral("Debian GNU/Linux 12"), 2 };
+        const StoredSecurityContext security { "key", "cert", "0123456789abcdef0123456789abcdef01234567" };
+        const std::optional<RunningServerFacts> server = serverRuns
+            ? std::optional<RunningServerFacts>({ QStringLiteral("Studio"), 49283 })
+            : std::nullopt;
         const Device device = ::thisDevice(info, security, localIps, server);
-        QCOMPARE(device, (Device{ip, port, security.certificateHash, alias, QStringLiteral("Debian GNU/Linux 12"),
-                                 DeviceType::linux, 2}));
+        QCOMPARE(device,
+            (Device { ip, port, security.certificateHash, alias, QStringLiteral("Debian GNU/Linux 12"),
+                DeviceType::linux, 2 }));
     }
 
     void paletteComesOnlyFromADesktopChoice()
@@ -66,9 +68,10 @@ private slots:
         QCOMPARE(dynamicPaletteFromHighlight(QColor(0x30, 0x8c, 0xc6)), std::nullopt);
         QCOMPARE(dynamicPaletteFromHighlight(QColor()), std::nullopt);
         QCOMPARE(dynamicPaletteFromHighlight(QColor(0x3d, 0xae, 0xe9)),
-                 std::optional<DynamicPalette>(DynamicPalette{QColor(0x3d, 0xae, 0xe9)}));
+            std::optional<DynamicPalette>(DynamicPalette { QColor(0x3d, 0xae, 0xe9) }));
         QCOMPARE(readDynamicPalette(),
-                 dynamicPaletteFromHighlight(QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight)));
+            dynamicPaletteFromHighlight(
+                QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight)));
     }
 
     void versionIsTheProjectVersion()

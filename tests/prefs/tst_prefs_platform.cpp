@@ -19,8 +19,8 @@ private slots:
         QVERIFY(isDesktop());
         QVERIFY(!isMobile());
         QVERIFY(!isApple());
-        QVERIFY(checkPlatform({TargetPlatform::windows, TargetPlatform::linux}));
-        QVERIFY(!checkPlatform({TargetPlatform::android, TargetPlatform::iOS, TargetPlatform::macOS}));
+        QVERIFY(checkPlatform({ TargetPlatform::windows, TargetPlatform::linux }));
+        QVERIFY(!checkPlatform({ TargetPlatform::android, TargetPlatform::iOS, TargetPlatform::macOS }));
         QVERIFY(!checkPlatform({}));
     }
 
@@ -55,16 +55,16 @@ private slots:
     void elevatedCommandsAreJoinedIntoOneWindow()
     {
         QCOMPARE(elevatedProgram(), QStringLiteral("powershell"));
-        QCOMPARE(elevatedArguments({QStringLiteral("A"), QStringLiteral("B")}),
-                 (QStringList{QStringLiteral("-Command"),
-                              QStringLiteral("Start-Process -Verb RunAs cmd.exe -Args '/c', 'A & B & echo. & pause'")}));
+        QCOMPARE(elevatedArguments({ QStringLiteral("A"), QStringLiteral("B") }),
+            (QStringList { QStringLiteral("-Command"),
+                QStringLiteral("Start-Process -Verb RunAs cmd.exe -Args '/c', 'A & B & echo. & pause'") }));
     }
 
     void elevationWithoutItsProgramIsLoggedNotRaised()
     {
         // There is no elevating program on this system: the failure is a WARNING, not an error.
         MessageRecorder recorder("CmdHelper");
-        awaitTask(runElevated({QStringLiteral("echo hi")}));
+        awaitTask(runElevated({ QStringLiteral("echo hi") }));
         QCOMPARE(recorder.warnings().size(), 1);
         QVERIFY(recorder.warnings().first().startsWith(QStringLiteral("Could not run command as admin")));
     }

@@ -21,9 +21,11 @@ QString ensureApplicationSupportDirectory()
     if (info.isDir())
         return path;
     if (info.exists())
-        throw ApplicationSupportError(QStringLiteral("%1 exists but is not a folder").arg(path).toStdString());
+        throw ApplicationSupportError(
+            QStringLiteral("%1 exists but is not a folder").arg(path).toStdString());
     const QString parent = info.absolutePath();
-    if (!QDir().mkpath(parent) || !QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    if (!QDir().mkpath(parent)
+        || !QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         throw ApplicationSupportError(QStringLiteral("Cannot create the folder %1").arg(path).toStdString());
     return path;
 }

@@ -26,15 +26,15 @@ bool checkPlatform(std::initializer_list<TargetPlatform> platforms)
 
 bool isDesktop()
 {
-    return checkPlatform({TargetPlatform::linux, TargetPlatform::windows, TargetPlatform::macOS});
+    return checkPlatform({ TargetPlatform::linux, TargetPlatform::windows, TargetPlatform::macOS });
 }
 
 bool isMobile()
 {
-    return checkPlatform({TargetPlatform::android, TargetPlatform::iOS});
+    return checkPlatform({ TargetPlatform::android, TargetPlatform::iOS });
 }
 
 bool isApple()
 {
-    return checkPlatform({TargetPlatform::iOS, TargetPlatform::macOS});
+    return checkPlatform({ TargetPlatform::iOS, TargetPlatform::macOS });
 }

@@ -22,9 +22,9 @@ QString elevatedProgram()
 QStringList elevatedArguments(const QStringList &commands)
 {
     const QString joined = commands.join(QStringLiteral(" & "));
-    return {QStringLiteral("-Command"),
-            QStringLiteral("Start-Process -Verb RunAs cmd.exe -Args '/c', '") + joined
-                + QStringLiteral(" & echo. & pause'")};
+    return { QStringLiteral("-Command"),
+        QStringLiteral("Start-Process -Verb RunAs cmd.exe -Args '/c', '") + joined
+            + QStringLiteral(" & echo. & pause'") };
 }
 
 QCoro::Task<void> runElevated(const QStringList &commands)

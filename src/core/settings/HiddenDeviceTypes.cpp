@@ -2,9 +2,8 @@
 
 namespace {
 
-constexpr DeviceType kAllTypes[] = {DeviceType::android, DeviceType::ios,     DeviceType::mac,
-                                    DeviceType::windows, DeviceType::linux,   DeviceType::unknown,
-                                    DeviceType::thisDevice};
+constexpr DeviceType kAllTypes[] = { DeviceType::android, DeviceType::ios, DeviceType::mac,
+    DeviceType::windows, DeviceType::linux, DeviceType::unknown, DeviceType::thisDevice };
 
 qint64 bitOf(DeviceType type)
 {

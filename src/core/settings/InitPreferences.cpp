@@ -24,7 +24,7 @@ std::unique_ptr<PreferenceFile> openStore()
         // would silently drop the key material and every pairing.
         throw PreferencesError(QStringLiteral("The preference store could not be initialised (%1): %2")
                                    .arg(path.isEmpty() ? QStringLiteral("no data folder") : path,
-                                        QString::fromStdString(error.what())));
+                                       QString::fromStdString(error.what())));
     }
 }
 
@@ -45,8 +45,8 @@ void migrate(PreferenceFile &prefs)
             prefs.writeBool(PreferencesStore::kWelcomeCompleted, true);
     } else {
         writeFreshDefaults(prefs);
-        for (const QString &key : {PreferencesStore::kWindowPosX, PreferencesStore::kWindowPosY,
-                                   PreferencesStore::kWindowWidth, PreferencesStore::kWindowHeight})
+        for (const QString &key : { PreferencesStore::kWindowPosX, PreferencesStore::kWindowPosY,
+                 PreferencesStore::kWindowWidth, PreferencesStore::kWindowHeight })
             prefs.remove(key);
     }
 }
@@ -97,7 +97,8 @@ QCoro::Task<std::shared_ptr<PreferencesStore>> initPreferences()
     std::unique_ptr<PreferenceFile> prefs = openStore();
     migrate(*prefs);
     std::optional<QString> privateKey = co_await readPrivateKey(*prefs);
-    auto store = std::make_shared<PreferencesStore>(std::move(prefs), galleryDirectory(), std::move(privateKey));
+    auto store
+        = std::make_shared<PreferencesStore>(std::move(prefs), galleryDirectory(), std::move(privateKey));
     co_await ensureKeyMaterial(*store);
     if (!store->prefs().contains(PreferencesStore::kAlias))
         store->setAlias(defaultDeviceName());

@@ -47,8 +47,8 @@ QCoro::Task<ProtectResult> protect(const QString &secret)
     job.setTextData(secret);
     co_await run(job);
     if (job.error() != QKeychain::NoError)
-        co_return ProtectResult{std::nullopt, job.errorString()};
-    co_return ProtectResult{kMarkerPrefix.toString() + id, {}};
+        co_return ProtectResult { std::nullopt, job.errorString() };
+    co_return ProtectResult { kMarkerPrefix.toString() + id, {} };
 }
 
 QCoro::Task<QString> unprotect(const QString &marker)

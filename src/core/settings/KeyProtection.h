@@ -10,9 +10,9 @@ class KeyProtectionError : public std::runtime_error
 {
 public:
     KeyProtectionError(const QString &message, bool entryMissing)
-        : std::runtime_error(message.toStdString()), m_entryMissing(entryMissing)
-    {
-    }
+        : std::runtime_error(message.toStdString())
+        , m_entryMissing(entryMissing)
+    { }
     // The Secret Service answered but holds no secret for the marker.
     bool entryMissing() const { return m_entryMissing; }
 
@@ -28,7 +28,7 @@ namespace KeyProtection {
 struct ProtectResult
 {
     std::optional<QString> marker; // set when the secret is protected
-    QString failure;               // why not, when it is not
+    QString failure; // why not, when it is not
 };
 
 bool isProtectedForm(const QString &storedValue);

@@ -23,7 +23,8 @@ constexpr double kLargestExactDouble = 9007199254740992.0;
 
 } // namespace
 
-PreferenceFile::PreferenceFile(const QString &filePath) : m_filePath(filePath)
+PreferenceFile::PreferenceFile(const QString &filePath)
+    : m_filePath(filePath)
 {
     QFile file(filePath);
     if (!file.exists())

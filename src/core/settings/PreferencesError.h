@@ -8,7 +8,9 @@
 class PreferencesError : public std::runtime_error
 {
 public:
-    explicit PreferencesError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit PreferencesError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    { }
 };
 
 // A stored value of another type than the one read (a text under "version", for example).

@@ -27,13 +27,14 @@ bool isInsideApplicationSupport(const QString &path)
 
 } // namespace
 
-PreferencesStore::PreferencesStore(std::unique_ptr<PreferenceFile> prefs, QString galleryDir,
-                                   std::optional<QString> privateKey)
-    : m_prefs(std::move(prefs)), m_galleryDir(std::move(galleryDir)), m_privateKey(std::move(privateKey))
-{
-}
+PreferencesStore::PreferencesStore(
+    std::unique_ptr<PreferenceFile> prefs, QString galleryDir, std::optional<QString> privateKey)
+    : m_prefs(std::move(prefs))
+    , m_galleryDir(std::move(galleryDir))
+    , m_privateKey(std::move(privateKey))
+{ }
 
-template<typename T, typename Read>
+template <typename T, typename Read>
 std::optional<T> PreferencesStore::readSetting(const QString &key, Read read) const
 {
     try {
@@ -49,8 +50,8 @@ void PreferencesStore::warnUnusable(const QString &key, const QString &reason) c
     if (m_warnedKeys.contains(key))
         return;
     m_warnedKeys.insert(key);
-    qCWarning(lcInit).noquote() << QStringLiteral("Ignoring the stored \"%1\" (%2); the default applies")
-                                       .arg(key, reason);
+    qCWarning(lcInit).noquote()
+        << QStringLiteral("Ignoring the stored \"%1\" (%2); the default applies").arg(key, reason);
 }
 
 void PreferencesStore::warnUnprotected(const QString &reason)
@@ -58,10 +59,10 @@ void PreferencesStore::warnUnprotected(const QString &reason)
     if (m_warnedUnprotected)
         return;
     m_warnedUnprotected = true;
-    qCWarning(lcInit).noquote()
-        << QStringLiteral("No Secret Service could protect the private key (%1); it stays in plain form in "
-                          "%2, readable by this user only")
-               .arg(reason, m_prefs->filePath());
+    qCWarning(lcInit).noquote() << QStringLiteral(
+        "No Secret Service could protect the private key (%1); it stays in plain form in "
+        "%2, readable by this user only")
+                                       .arg(reason, m_prefs->filePath());
 }
 
 namespace {

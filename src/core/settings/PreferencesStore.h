@@ -61,12 +61,13 @@ public:
     static constexpr qint64 kDefaultPort = 49283;
     // Sent by a second start to the running instance's show route; the show route accepts
     // nothing else.
-    static inline const QString kDefaultInstanceToken = QStringLiteral("orvanta-2b9d6a1c-4e7f-4a35-9c08-d1f6e3b57a92");
+    static inline const QString kDefaultInstanceToken
+        = QStringLiteral("orvanta-2b9d6a1c-4e7f-4a35-9c08-d1f6e3b57a92");
 
     // `privateKey` is the key in its usual base64 form, when "key" holds one (plain or behind
     // a marker).
-    PreferencesStore(std::unique_ptr<PreferenceFile> prefs, QString galleryDir,
-                     std::optional<QString> privateKey);
+    PreferencesStore(
+        std::unique_ptr<PreferenceFile> prefs, QString galleryDir, std::optional<QString> privateKey);
 
     PreferenceFile &prefs() { return *m_prefs; }
     const PreferenceFile &prefs() const { return *m_prefs; }
@@ -156,8 +157,7 @@ public:
     QCoro::Task<void> reset();
 
 private:
-    template<typename T, typename Read>
-    std::optional<T> readSetting(const QString &key, Read read) const;
+    template <typename T, typename Read> std::optional<T> readSetting(const QString &key, Read read) const;
     void warnUnusable(const QString &key, const QString &reason) const;
     void warnUnprotected(const QString &reason);
     std::optional<qint64> readPort(const QString &key) const;

@@ -1,17 +1,14 @@
 #include "core/settings/SettingsNotifier.h"
 
-#include <stdexcept>
-
 #include "core/settings/HiddenDeviceTypes.h"
-#include "core/settings/LocaleTags.h"
 #include "core/settings/PreferencesStore.h"
+#include "i18n/LocaleSettings.h"
 
 SettingsState readSettingsState(const PreferencesStore &store)
 {
-    std::optional<QString> locale = store.localeTag();
-    if (locale && !isAppLocaleTag(*locale))
-        locale.reset();
-    return SettingsState{
+    const std::optional<QString> tag = store.localeTag();
+    const std::optional<AppLocale> locale = tag ? appLocaleForTag(*tag) : std::nullopt;
+    return SettingsState {
         .deviceName = store.alias(),
         .port = store.port(),
         .multicastScan = store.multicastScan(),
@@ -36,10 +33,13 @@ SettingsState readSettingsState(const PreferencesStore &store)
     };
 }
 
-SettingsNotifier::SettingsNotifier(std::shared_ptr<PreferencesStore> store, QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_state(readSettingsState(*m_store))
-{
-}
+SettingsNotifier::SettingsNotifier(
+    std::shared_ptr<PreferencesStore> store, LocaleSettings *localeSettings, QObject *parent)
+    : QObject(parent)
+    , m_store(std::move(store))
+    , m_state(readSettingsState(*m_store))
+    , m_localeSettings(localeSettings)
+{ }
 
 void SettingsNotifier::apply(const SettingsStateChanges &changes)
 {
@@ -53,131 +53,134 @@ void SettingsNotifier::apply(const SettingsStateChanges &changes)
 void SettingsNotifier::setAlias(const QString &alias)
 {
     m_store->setAlias(alias);
-    apply({.deviceName = alias});
+    apply({ .deviceName = alias });
 }
 
 void SettingsNotifier::setPort(qint64 port)
 {
     m_store->setPort(port);
-    apply({.port = port});
+    apply({ .port = port });
 }
 
 void SettingsNotifier::setMulticastScan(bool on)
 {
     m_store->setMulticastScan(on);
-    apply({.multicastScan = on});
+    apply({ .multicastScan = on });
 }
 
 void SettingsNotifier::setMdnsScan(bool on)
 {
     m_store->setMdnsScan(on);
-    apply({.mdnsScan = on});
+    apply({ .mdnsScan = on });
 }
 
 void SettingsNotifier::setMulticastGroup(const QString &group)
 {
     m_store->setMulticastGroup(group);
-    apply({.multicastGroup = group});
+    apply({ .multicastGroup = group });
 }
 
 void SettingsNotifier::setMulticastPort(std::optional<qint64> port)
 {
     m_store->setMulticastPort(port);
-    apply({.multicastPort = port});
+    apply({ .multicastPort = port });
 }
 
 void SettingsNotifier::setFullNetScan(bool on)
 {
     m_store->setFullNetScan(on);
-    apply({.fullNetScan = on});
+    apply({ .fullNetScan = on });
 }
 
 void SettingsNotifier::setScanIpRange(const std::optional<QString> &range)
 {
     m_store->setScanIpRange(range);
-    apply({.scanIpRange = range});
+    apply({ .scanIpRange = range });
 }
 
 void SettingsNotifier::setThemeMode(ThemeMode mode)
 {
     m_store->setThemeMode(mode);
-    apply({.themeMode = mode});
+    apply({ .themeMode = mode });
 }
 
 void SettingsNotifier::setPrimaryColor(const std::optional<QColor> &color)
 {
     m_store->setPrimaryColor(color);
     // The state holds the colour as it reads back from the store.
-    apply({.primaryColor = color ? std::optional<QColor>(colorFromArgb(colorToArgb(*color))) : std::nullopt});
+    apply(
+        { .primaryColor = color ? std::optional<QColor>(colorFromArgb(colorToArgb(*color))) : std::nullopt });
 }
 
-QCoro::Task<void> SettingsNotifier::setLocale(std::optional<QString> tag)
+void SettingsNotifier::setLocale(std::optional<AppLocale> locale)
 {
-    if (tag && !isAppLocaleTag(*tag))
-        throw std::invalid_argument("Unknown language tag: " + tag->toStdString());
-    if (m_localeSwitcher)
-        co_await m_localeSwitcher(tag);
-    m_store->setLocaleTag(tag);
-    apply({.locale = tag});
+    if (m_localeSettings) {
+        if (locale)
+            m_localeSettings->applyLocale(*locale);
+        else
+            m_localeSettings->followDeviceLocale();
+    }
+    m_store->setLocaleTag(locale ? std::optional<QString>(languageTag(*locale)) : std::nullopt);
+    apply({ .locale = locale });
 }
 
 void SettingsNotifier::setCaptureMode(qint64 mode)
 {
     m_store->setCaptureMode(mode);
-    apply({.captureMode = mode});
+    apply({ .captureMode = mode });
 }
 
 void SettingsNotifier::setGalleryZoom(qint64 zoom)
 {
     m_store->setGalleryZoom(zoom);
-    apply({.galleryZoom = zoom});
+    apply({ .galleryZoom = zoom });
 }
 
 void SettingsNotifier::setAutostart(bool on)
 {
     m_store->setAutostart(on);
-    apply({.autostart = on});
+    apply({ .autostart = on });
 }
 
 void SettingsNotifier::setCloseToTray(bool on)
 {
     m_store->setCloseToTray(on);
-    apply({.closeToTray = on});
+    apply({ .closeToTray = on });
 }
 
 void SettingsNotifier::setSaveRemoteCaptures(bool on)
 {
     m_store->setSaveRemoteCaptures(on);
-    apply({.saveRemoteCaptures = on});
+    apply({ .saveRemoteCaptures = on });
 }
 
 void SettingsNotifier::setPreviewCaptures(bool on)
 {
     m_store->setPreviewCaptures(on);
-    apply({.previewCaptures = on});
+    apply({ .previewCaptures = on });
 }
 
 void SettingsNotifier::setIncludeCursor(bool on)
 {
     m_store->setIncludeCursor(on);
-    apply({.includeCursor = on});
+    apply({ .includeCursor = on });
 }
 
 void SettingsNotifier::setBlockUnpaired(bool on)
 {
     m_store->setBlockUnpaired(on);
-    apply({.blockUnpaired = on});
+    apply({ .blockUnpaired = on });
 }
 
 void SettingsNotifier::setHideUnpaired(bool on)
 {
     m_store->setHideUnpaired(on);
-    apply({.hideUnpaired = on});
+    apply({ .hideUnpaired = on });
 }
 
 void SettingsNotifier::setHideDeviceTypes(const QList<DeviceType> &types)
 {
     const qint64 mask = hiddenDeviceTypesMask(types);
     m_store->setHideDeviceTypes(mask);
-    apply({.hideDeviceTypes = mask});
+    apply({ .hideDeviceTypes = mask });
 }

@@ -1,41 +1,38 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 
-#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 
 #include "core/records/DeviceType.h"
 #include "core/settings/SettingsState.h"
 
+class LocaleSettings;
 class PreferencesStore;
 
 // The settings as read from the preference store: absent keys and unusable values give the
-// defaults, a theme mode that names none gives system, a language tag the program has no texts
-// for gives none.
+// defaults, a theme mode that names none gives system, a language tag that names no AppLocale
+// gives none.
 SettingsState readSettingsState(const PreferencesStore &store);
 
 // Holder of the settings. Every setter first stores its key, then replaces the state with a
 // copy of the state current at that moment in which its one field differs; stateChanged is
 // emitted only when the new state differs. A write that fails throws PreferencesError and the
-// state keeps its old value. Nothing else happens in a setter: restarting the server, discovery
-// or the tray is the caller's business afterwards.
+// state keeps its old value. Besides the language switch of setLocale nothing else happens in a
+// setter: restarting the server, discovery or the tray is the caller's business afterwards.
 class SettingsNotifier : public QObject
 {
     Q_OBJECT
 
 public:
-    // Switches the program's texts before the language is stored: to the given tag, or to the
-    // device's language for none.
-    using LocaleSwitcher = std::function<QCoro::Task<void>(const std::optional<QString> &tag)>;
-
-    explicit SettingsNotifier(std::shared_ptr<PreferencesStore> store, QObject *parent = nullptr);
+    // setLocale switches the texts of `localeSettings` before it stores the language; without
+    // it the language is only stored.
+    explicit SettingsNotifier(std::shared_ptr<PreferencesStore> store,
+        LocaleSettings *localeSettings = nullptr, QObject *parent = nullptr);
 
     const SettingsState &state() const { return m_state; }
-    void setLocaleSwitcher(LocaleSwitcher switcher) { m_localeSwitcher = std::move(switcher); }
 
     void setAlias(const QString &alias);
     void setPort(qint64 port);
@@ -47,8 +44,9 @@ public:
     void setScanIpRange(const std::optional<QString> &range);
     void setThemeMode(ThemeMode mode);
     void setPrimaryColor(const std::optional<QColor> &color);
-    // The tag must be one of appLocaleTags() (std::invalid_argument otherwise).
-    QCoro::Task<void> setLocale(std::optional<QString> tag);
+    // First the texts switch (to the language, or for none to the device's language and
+    // following it), then "locale" is stored (its tag) or removed.
+    void setLocale(std::optional<AppLocale> locale);
     void setCaptureMode(qint64 mode);
     void setGalleryZoom(qint64 zoom);
     void setAutostart(bool on);
@@ -68,5 +66,5 @@ private:
 
     std::shared_ptr<PreferencesStore> m_store;
     SettingsState m_state;
-    LocaleSwitcher m_localeSwitcher;
+    LocaleSettings *m_localeSettings;
 };

@@ -3,12 +3,9 @@
 #include <QHash>
 #include <QStringList>
 
-#include "core/settings/LocaleTags.h"
-
 namespace {
 
-template<typename T>
-void replace(T &field, const std::optional<T> &change)
+template <typename T> void replace(T &field, const std::optional<T> &change)
 {
     if (change)
         field = *change;
@@ -36,9 +33,9 @@ QString colorText(const std::optional<QColor> &color)
     return QStringLiteral("Color(0x%1)").arg(colorToArgb(*color), 8, 16, QLatin1Char('0'));
 }
 
-QString localeText(const std::optional<QString> &tag)
+QString localeText(const std::optional<AppLocale> &locale)
 {
-    return tag ? QStringLiteral("AppLocale.") + appLocaleValueName(*tag) : QStringLiteral("null");
+    return locale ? appLocaleText(*locale) : QStringLiteral("null");
 }
 
 } // namespace
@@ -111,7 +108,7 @@ size_t qHash(const SettingsState &s, size_t seed)
     seed = combine(seed, s.scanIpRange.value_or(QString()));
     seed = combine(seed, static_cast<int>(s.themeMode));
     seed = combine(seed, s.primaryColor ? colorToArgb(*s.primaryColor) : qint64(-1));
-    seed = combine(seed, s.locale.value_or(QString()));
+    seed = combine(seed, s.locale ? static_cast<int>(*s.locale) : -1);
     seed = combine(seed, s.captureMode);
     seed = combine(seed, s.galleryZoom);
     seed = combine(seed, s.autostart);

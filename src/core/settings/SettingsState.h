@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "core/settings/ThemeMode.h"
+#include "i18n/AppLocale.h"
 
 struct SettingsStateChanges;
 
@@ -23,8 +24,8 @@ struct SettingsState
     std::optional<QString> scanIpRange;
     ThemeMode themeMode = ThemeMode::system;
     std::optional<QColor> primaryColor; // none: the platform's accent palette
-    std::optional<QString> locale;      // a language tag (see LocaleTags.h); none: follow the device
-    qint64 captureMode = 0;             // 0 a display, 1 a window
+    std::optional<AppLocale> locale; // none: follow the device
+    qint64 captureMode = 0; // 0 a display, 1 a window
     qint64 galleryZoom = 0;
     bool autostart = true;
     bool closeToTray = true;
@@ -39,7 +40,7 @@ struct SettingsState
 
     // A copy with the named fields replaced, e.g. state.copyWith({.port = 5000}). For the four
     // fields that may hold no value, an inner empty optional clears the field:
-    // state.copyWith({.locale = std::optional<QString>()}).
+    // state.copyWith({.locale = std::optional<AppLocale>()}).
     SettingsState copyWith(const SettingsStateChanges &changes) const;
 
     // "SettingsState(deviceName: My Device, port: 49283, ...)"
@@ -58,7 +59,7 @@ struct SettingsStateChanges
     std::optional<std::optional<QString>> scanIpRange;
     std::optional<ThemeMode> themeMode;
     std::optional<std::optional<QColor>> primaryColor;
-    std::optional<std::optional<QString>> locale;
+    std::optional<std::optional<AppLocale>> locale;
     std::optional<qint64> captureMode;
     std::optional<qint64> galleryZoom;
     std::optional<bool> autostart;

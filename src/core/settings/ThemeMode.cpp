@@ -15,7 +15,7 @@ QString themeModeName(ThemeMode mode)
 
 ThemeMode themeModeFromName(const QString &name)
 {
-    for (const ThemeMode mode : {ThemeMode::system, ThemeMode::light, ThemeMode::dark}) {
+    for (const ThemeMode mode : { ThemeMode::system, ThemeMode::light, ThemeMode::dark }) {
         if (themeModeName(mode) == name)
             return mode;
     }

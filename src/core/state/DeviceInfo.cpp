@@ -2,5 +2,5 @@
 
 DeviceRawInfo deviceInfoFrom(const DeviceRawInfo &raw)
 {
-    return DeviceRawInfo{DeviceType::linux, raw.deviceModel, raw.monitorCount};
+    return DeviceRawInfo { DeviceType::linux, raw.deviceModel, raw.monitorCount };
 }

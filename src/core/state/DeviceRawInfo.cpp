@@ -16,5 +16,5 @@ DeviceRawInfo readDeviceRawInfo()
             throw std::runtime_error("The display list needs a GUI application");
         monitorCount = QGuiApplication::screens().size();
     }
-    return DeviceRawInfo{DeviceType::linux, QSysInfo::prettyProductName(), monitorCount};
+    return DeviceRawInfo { DeviceType::linux, QSysInfo::prettyProductName(), monitorCount };
 }

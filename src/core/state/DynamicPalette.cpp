@@ -25,7 +25,7 @@ std::optional<DynamicPalette> dynamicPaletteFromHighlight(const QColor &highligh
         return std::nullopt;
     QColor opaque = highlight;
     opaque.setAlpha(255);
-    return DynamicPalette{opaque};
+    return DynamicPalette { opaque };
 }
 
 std::optional<DynamicPalette> readDynamicPalette()

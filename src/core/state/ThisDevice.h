@@ -20,4 +20,4 @@ struct RunningServerFacts
 // This device as a Device: the first local address (or "-"), the running server's port and
 // name (or -1 and "-" while none runs), its own fingerprint and its device information.
 Device thisDevice(const DeviceRawInfo &deviceInfo, const StoredSecurityContext &security,
-                  const QStringList &localIps, const std::optional<RunningServerFacts> &server);
+    const QStringList &localIps, const std::optional<RunningServerFacts> &server);

@@ -17,7 +17,7 @@ QString required(const std::optional<QString> &value, const char *key)
 
 StoredSecurityContext loadStoredSecurityContext(const PreferencesStore &store)
 {
-    return StoredSecurityContext{
+    return StoredSecurityContext {
         required(store.privateKey(), "key"),
         required(store.certificate(), "cert"),
         required(store.fingerprint(), "fingerprint"),

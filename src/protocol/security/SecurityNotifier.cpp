@@ -3,6 +3,6 @@
 #include "protocol/security/SecurityLoader.h"
 
 SecurityNotifier::SecurityNotifier(const PreferencesStore &store, QObject *parent)
-    : QObject(parent), m_state(loadStoredSecurityContext(store))
-{
-}
+    : QObject(parent)
+    , m_state(loadStoredSecurityContext(store))
+{ }
