@@ -5,6 +5,7 @@
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
 #include "i18n/LocaleSettings.h"
+#include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/security/SecurityNotifier.h"
 
 AppContainer::AppContainer(StartupValues values, LocaleSettings &localeSettings, QObject *parent)
@@ -34,4 +35,9 @@ SettingsNotifier &AppContainer::settings()
 SecurityNotifier &AppContainer::security()
 {
     return lazy(m_security, [this] { return std::make_unique<SecurityNotifier>(preferences()); });
+}
+
+PairedDevicesNotifier &AppContainer::pairedDevices()
+{
+    return lazy(m_pairedDevices, [this] { return std::make_unique<PairedDevicesNotifier>(m_values.preferences); });
 }

@@ -11,6 +11,7 @@
 
 class LocaleSettings;
 class NetworkLogNotifier;
+class PairedDevicesNotifier;
 class PreferencesStore;
 class SecurityNotifier;
 class SettingsNotifier;
@@ -45,6 +46,7 @@ public:
     NetworkLogNotifier &networkLog();
     SettingsNotifier &settings();
     SecurityNotifier &security();
+    PairedDevicesNotifier &pairedDevices();
 
 private:
     template<typename T, typename Make>
@@ -62,4 +64,5 @@ private:
     std::unique_ptr<NetworkLogNotifier> m_networkLog;
     std::unique_ptr<SettingsNotifier> m_settings;
     std::unique_ptr<SecurityNotifier> m_security;
+    std::unique_ptr<PairedDevicesNotifier> m_pairedDevices;
 };
