@@ -4,6 +4,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
+#include "discovery/NearbyDevicesNotifier.h"
 #include "i18n/LocaleSettings.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/security/SecurityNotifier.h"
@@ -39,5 +40,12 @@ SecurityNotifier &AppContainer::security()
 
 PairedDevicesNotifier &AppContainer::pairedDevices()
 {
-    return lazy(m_pairedDevices, [this] { return std::make_unique<PairedDevicesNotifier>(m_values.preferences); });
+    return lazy(m_pairedDevices,
+        [this] { return std::make_unique<PairedDevicesNotifier>(m_values.preferences); });
+}
+
+NearbyDevicesNotifier &AppContainer::nearbyDevices()
+{
+    return lazy(m_nearbyDevices,
+        [this] { return std::make_unique<NearbyDevicesNotifier>(nullptr, &pairedDevices()); });
 }

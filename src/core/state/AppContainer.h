@@ -10,6 +10,7 @@
 #include "core/state/DynamicPalette.h"
 
 class LocaleSettings;
+class NearbyDevicesNotifier;
 class NetworkLogNotifier;
 class PairedDevicesNotifier;
 class PreferencesStore;
@@ -47,6 +48,7 @@ public:
     SettingsNotifier &settings();
     SecurityNotifier &security();
     PairedDevicesNotifier &pairedDevices();
+    NearbyDevicesNotifier &nearbyDevices();
 
 private:
     template<typename T, typename Make>
@@ -65,4 +67,5 @@ private:
     std::unique_ptr<SettingsNotifier> m_settings;
     std::unique_ptr<SecurityNotifier> m_security;
     std::unique_ptr<PairedDevicesNotifier> m_pairedDevices;
+    std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
 };
