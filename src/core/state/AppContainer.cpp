@@ -5,6 +5,7 @@
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NetworkInfoNotifier.h"
 #include "i18n/LocaleSettings.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/security/SecurityNotifier.h"
@@ -48,4 +49,9 @@ NearbyDevicesNotifier &AppContainer::nearbyDevices()
 {
     return lazy(m_nearbyDevices,
         [this] { return std::make_unique<NearbyDevicesNotifier>(nullptr, &pairedDevices()); });
+}
+
+NetworkInfoNotifier &AppContainer::networkInfo()
+{
+    return lazy(m_networkInfo, [] { return std::make_unique<NetworkInfoNotifier>(); });
 }

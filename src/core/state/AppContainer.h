@@ -11,6 +11,7 @@
 
 class LocaleSettings;
 class NearbyDevicesNotifier;
+class NetworkInfoNotifier;
 class NetworkLogNotifier;
 class PairedDevicesNotifier;
 class PreferencesStore;
@@ -49,6 +50,7 @@ public:
     SecurityNotifier &security();
     PairedDevicesNotifier &pairedDevices();
     NearbyDevicesNotifier &nearbyDevices();
+    NetworkInfoNotifier &networkInfo();
 
 private:
     template<typename T, typename Make>
@@ -67,5 +69,6 @@ private:
     std::unique_ptr<SettingsNotifier> m_settings;
     std::unique_ptr<SecurityNotifier> m_security;
     std::unique_ptr<PairedDevicesNotifier> m_pairedDevices;
+    std::unique_ptr<NetworkInfoNotifier> m_networkInfo;
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
 };
