@@ -1,5 +1,6 @@
 #include "QmlTestHarness.h"
 
+#include <QQmlContext>
 #include <QtTest>
 
 namespace {
@@ -308,6 +309,28 @@ private slots:
         QCOMPARE(child->width(), 500.0 - 2 * 16);
         QCOMPARE(sheet->property("x").toDouble(), 150.0);
         QCOMPARE(sheet->property("y").toDouble() + sheet->property("height").toDouble(), 600.0);
+    }
+
+    void buttonLabelsComeFromTheTranslations()
+    {
+        QObject *dialog = h->find(QStringLiteral("confirmDialog"));
+        QCOMPARE(h->find(QStringLiteral("cancelButton"), dialog)->property("text").toString(),
+                 QStringLiteral("Cancel"));
+
+        QmlTestHarness translated;
+        translated.engine().rootContext()->setContextProperty(
+                QStringLiteral("t"),
+                QVariantMap{{QStringLiteral("common"),
+                             QVariantMap{{QStringLiteral("cancel"), QStringLiteral("Abbrechen")},
+                                         {QStringLiteral("ok"), QStringLiteral("ОК")}}}});
+        QVERIFY(translated.load(kWindow));
+        for (const char *name : {"confirmDialog", "textInputDialog"}) {
+            QObject *d = translated.find(QString::fromLatin1(name));
+            QCOMPARE(translated.find(QStringLiteral("cancelButton"), d)->property("text").toString(),
+                     QStringLiteral("Abbrechen"));
+            QCOMPARE(translated.find(QStringLiteral("okButton"), d)->property("text").toString(),
+                     QStringLiteral("ОК"));
+        }
     }
 
     void popToFirstRouteClosesEverythingAboveHome()
