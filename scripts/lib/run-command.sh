@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the isolation scripts: run_command COMMAND... runs COMMAND as a child (these scripts are
 # often PID 1 of a namespace, where a command run by exec would ignore SIGTERM), keeps its standard
 # input, passes SIGTERM, SIGINT and SIGHUP on to it, waits for it and returns its exit status.
