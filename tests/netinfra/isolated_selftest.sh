@@ -30,7 +30,8 @@ check_plain() {
   "${runner[@]}" "$isolated" sh -c '[ ! -e /run/dbus/system_bus_socket ]' ||
     fail "the host's system bus is reachable in the namespace"
 
-  echo data | "${runner[@]}" "$isolated" cat | grep -qx data || fail "standard input does not reach the command"
+  echo data | "${runner[@]}" "$isolated" cat | grep -qx data ||
+    fail "standard input does not reach the command"
 
   "${runner[@]}" "$isolated" sh -c 'sleep 86399.25 & exit 0'
   sleep 0.3
@@ -53,8 +54,8 @@ check_bus() {
     ip -4 -o addr show orvbus0 | grep -q 10.77.1.1/24 || { echo "orvbus0 is missing" >&2; exit 1; }
     avahi-publish -s "Selftest" _orvself._tcp 4242 >/dev/null 2>&1 &
     for _ in $(seq 50); do
-      avahi-browse -rtp _orvself._tcp | grep -q "^=;orvbus0;IPv4;Selftest;_orvself._tcp;local;.*;10.77.1.1;4242;" &&
-        exit 0
+      avahi-browse -rtp _orvself._tcp |
+        grep -q "^=;orvbus0;IPv4;Selftest;_orvself._tcp;local;.*;10.77.1.1;4242;" && exit 0
       sleep 0.2
     done
     echo "the published service was not resolved" >&2
