@@ -5,8 +5,10 @@
 #include <QString>
 
 #include "core/records/DeviceType.h"
+#include "core/records/JsonFwd.h"
 
 // A peer as seen on the network; the local machine is described the same way.
+// It has no copy operation: a changed device is built whole.
 struct Device
 {
     QString ip;
@@ -18,4 +20,12 @@ struct Device
     std::optional<qint64> monitorCount;
 
     bool operator==(const Device &) const = default;
+
+    static constexpr char typeName[] = "Device";
+    Json toJson() const;
+    // Throws JsonDecodeError.
+    static Device fromJson(const Json &json);
+    QString toString() const;
 };
+
+size_t qHash(const Device &device, size_t seed = 0) noexcept;

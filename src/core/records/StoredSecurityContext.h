@@ -10,4 +10,10 @@ struct StoredSecurityContext
     QString certificateHash;
 
     bool operator==(const StoredSecurityContext &) const = default;
+
+    static constexpr char typeName[] = "StoredSecurityContext";
+    // The private key never appears in it.
+    QString toString() const;
 };
+
+size_t qHash(const StoredSecurityContext &context, size_t seed = 0) noexcept;

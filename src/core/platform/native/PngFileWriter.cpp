@@ -1,0 +1,51 @@
+#include "core/platform/native/PngFileWriter.h"
+
+#include <memory>
+
+#include <QSaveFile>
+#include <QThread>
+
+#include <qcoro/qcorothread.h>
+
+#include "core/platform/native/NativeHostError.h"
+
+namespace {
+
+// A thread still encoding when its awaiting coroutine is destroyed must finish before it is deleted.
+struct JoiningThreadDeleter
+{
+    void operator()(QThread *thread) const
+    {
+        thread->wait();
+        delete thread;
+    }
+};
+
+} // namespace
+
+QCoro::Task<void> writePngFile(QImage image, QString path)
+{
+    if (image.isNull())
+        throw NativeHostError(QStringLiteral("The captured picture is empty"));
+
+    auto failure = std::make_shared<QString>();
+    std::unique_ptr<QThread, JoiningThreadDeleter> worker(QThread::create([image, path, failure] {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            *failure = file.errorString();
+            return;
+        }
+        if (!image.save(&file, "PNG")) {
+            file.cancelWriting();
+            *failure = QStringLiteral("PNG encoding failed");
+            return;
+        }
+        if (!file.commit())
+            *failure = file.errorString();
+    }));
+    worker->start();
+    co_await qCoro(worker.get()).waitForFinished();
+
+    if (!failure->isEmpty())
+        throw NativeHostError(QStringLiteral("Could not write the picture to %1: %2").arg(path, *failure));
+}

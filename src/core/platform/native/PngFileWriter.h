@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+// Encodes the image as PNG on a worker thread and replaces the file at path with it in one step, so
+// the event loop keeps running during the encoding and a reader never sees half a picture. Throws
+// NativeHostError when the file cannot be written.
+QCoro::Task<void> writePngFile(QImage image, QString path);

@@ -1,0 +1,37 @@
+#include "core/state/AppContainer.h"
+
+#include "core/settings/PreferencesStore.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/state/NetworkLog.h"
+#include "core/state/NetworkLogNotifier.h"
+#include "i18n/LocaleSettings.h"
+#include "protocol/security/SecurityNotifier.h"
+
+AppContainer::AppContainer(StartupValues values, LocaleSettings &localeSettings, QObject *parent)
+    : QObject(parent)
+    , m_values(std::move(values))
+    , m_localeSettings(localeSettings)
+{
+}
+
+AppContainer::~AppContainer() = default;
+
+NetworkLogNotifier &AppContainer::networkLog()
+{
+    return lazy(m_networkLog, [] {
+        auto notifier = std::make_unique<NetworkLogNotifier>();
+        setNetworkLogNotifier(notifier.get());
+        return notifier;
+    });
+}
+
+SettingsNotifier &AppContainer::settings()
+{
+    return lazy(m_settings,
+        [this] { return std::make_unique<SettingsNotifier>(m_values.preferences, &m_localeSettings); });
+}
+
+SecurityNotifier &AppContainer::security()
+{
+    return lazy(m_security, [this] { return std::make_unique<SecurityNotifier>(preferences()); });
+}

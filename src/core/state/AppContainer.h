@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QStringList>
+
+#include "core/state/DeviceRawInfo.h"
+#include "core/state/DynamicPalette.h"
+
+class LocaleSettings;
+class NetworkLogNotifier;
+class PreferencesStore;
+class SecurityNotifier;
+class SettingsNotifier;
+
+// What the start-up hands the container instead of letting it build them.
+struct StartupValues
+{
+    std::shared_ptr<PreferencesStore> preferences;
+    DeviceRawInfo deviceRawInfo;
+    QStringList arguments;
+    std::optional<DynamicPalette> dynamicPalette;
+};
+
+// The one owner of every state holder. A holder is built the first time it is read and lives as
+// long as the container, which lives until the process ends. Holders that depend on others take
+// them from here, so the order of first reads does not matter.
+class AppContainer : public QObject
+{
+    Q_OBJECT
+
+public:
+    AppContainer(StartupValues values, LocaleSettings &localeSettings, QObject *parent = nullptr);
+    ~AppContainer() override;
+
+    PreferencesStore &preferences() const { return *m_values.preferences; }
+    const std::shared_ptr<PreferencesStore> &preferencesHandle() const { return m_values.preferences; }
+    const DeviceRawInfo &deviceRawInfo() const { return m_values.deviceRawInfo; }
+    const QStringList &arguments() const { return m_values.arguments; }
+    const std::optional<DynamicPalette> &dynamicPalette() const { return m_values.dynamicPalette; }
+    LocaleSettings &localeSettings() const { return m_localeSettings; }
+
+    NetworkLogNotifier &networkLog();
+    SettingsNotifier &settings();
+    SecurityNotifier &security();
+
+private:
+    template<typename T, typename Make>
+    T &lazy(std::unique_ptr<T> &slot, Make make)
+    {
+        if (!slot)
+            slot = make();
+        return *slot;
+    }
+
+    StartupValues m_values;
+    LocaleSettings &m_localeSettings;
+
+    // Declared in dependency order, so that a holder is destroyed before those it uses.
+    std::unique_ptr<NetworkLogNotifier> m_networkLog;
+    std::unique_ptr<SettingsNotifier> m_settings;
+    std::unique_ptr<SecurityNotifier> m_security;
+};

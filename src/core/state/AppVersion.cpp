@@ -1,0 +1,6 @@
+#include "core/state/AppVersion.h"
+
+QString appVersion()
+{
+    return QStringLiteral(ORVANTA_VERSION);
+}

@@ -1,0 +1,122 @@
+#include <QtTest>
+
+#include "StdoutCapture.h"
+#include "core/logging/LogLevel.h"
+#include "core/logging/LogPrinter.h"
+#include "core/state/NetworkLog.h"
+#include "core/state/NetworkLogNotifier.h"
+
+class TestLoggingNetworkLog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_previous = installLogPrinter();
+        setRootLogLevel(false);
+    }
+    void cleanup()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+
+    void keepsTheNewest300()
+    {
+        NetworkLogNotifier log;
+        QSignalSpy changed(&log, &NetworkLogNotifier::changed);
+        {
+            StdoutCapture quiet;
+            for (int i = 1; i <= 301; ++i)
+                log.add(QStringLiteral("[UDP] line %1").arg(i));
+        }
+        QCOMPARE(changed.count(), 301);
+        QCOMPARE(log.state().size(), 300);
+        QCOMPARE(log.state().first().log, QStringLiteral("[UDP] line 2"));
+        QCOMPARE(log.state().last().log, QStringLiteral("[UDP] line 301"));
+        {
+            StdoutCapture quiet;
+            log.add(QStringLiteral("[UDP] line 302"));
+        }
+        QCOMPARE(log.state().size(), 300);
+        QCOMPARE(log.state().first().log, QStringLiteral("[UDP] line 3"));
+    }
+
+    void clearThenAddGivesOneEntry()
+    {
+        NetworkLogNotifier log;
+        StdoutCapture quiet;
+        log.add(QStringLiteral("[TCP] a"));
+        log.add(QStringLiteral("[TCP] b"));
+        QSignalSpy changed(&log, &NetworkLogNotifier::changed);
+        log.clear();
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(log.state().isEmpty());
+        log.clear(); // already empty: nothing changes, nobody is told
+        QCOMPARE(changed.count(), 1);
+        log.add(QStringLiteral("[TCP] c"));
+        QCOMPARE(log.state().size(), 1);
+        QCOMPARE(log.state().first().log, QStringLiteral("[TCP] c"));
+    }
+
+    void setStateKeepsTheNewest()
+    {
+        NetworkLogNotifier log;
+        QList<LogEntry> entries;
+        for (int i = 0; i < 305; ++i)
+            entries.append(LogEntry{.timestamp = QDateTime::currentDateTime(), .log = QString::number(i)});
+        log.setState(entries);
+        QCOMPARE(log.state().size(), 300);
+        QCOMPARE(log.state().first().log, QStringLiteral("5"));
+    }
+
+    void addLogsOnNetworkAndStampsLocalTime()
+    {
+        NetworkLogNotifier log;
+        StdoutCapture capture;
+        const QDateTime before = QDateTime::currentDateTime();
+        log.add(QStringLiteral("[mDNS] Resolved Evil\nPC"));
+        const QStringList lines = capture.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().endsWith(QStringLiteral("   [INFO] [Network] [mDNS] Resolved Evil PC")),
+                 qPrintable(lines.first()));
+        const LogEntry entry = log.state().first();
+        QCOMPARE(entry.log, QStringLiteral("[mDNS] Resolved Evil PC"));
+        QCOMPARE(entry.timestamp.timeSpec(), Qt::LocalTime);
+        QVERIFY(entry.timestamp >= before && entry.timestamp <= QDateTime::currentDateTime());
+    }
+
+    void freeFunctionReachesTheRegisteredNotifier()
+    {
+        StdoutCapture capture;
+        addNetworkLog(QStringLiteral("[Scan] before any notifier"));
+        {
+            NetworkLogNotifier log;
+            setNetworkLogNotifier(&log);
+            addNetworkLog(QStringLiteral("[Scan] Quick scan failed: timeout"));
+            QCOMPARE(log.state().size(), 1);
+            QCOMPARE(log.state().first().log, QStringLiteral("[Scan] Quick scan failed: timeout"));
+
+            // From a worker thread the line is handed to the notifier's thread.
+            QThread *worker = QThread::create([] { addNetworkLog(QStringLiteral("[UDP] from a worker")); });
+            worker->start();
+            QVERIFY(worker->wait(5000));
+            delete worker;
+            QTRY_COMPARE(log.state().size(), 2);
+            QCOMPARE(log.state().last().log, QStringLiteral("[UDP] from a worker"));
+        }
+        // The destroyed notifier unregistered itself.
+        QCOMPARE(networkLogNotifier(), nullptr);
+        addNetworkLog(QStringLiteral("[Scan] after"));
+        const QStringList lines = capture.lines();
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].endsWith(QStringLiteral("[Network] [Scan] before any notifier")));
+        QVERIFY(lines[3].endsWith(QStringLiteral("[Network] [Scan] after")));
+    }
+
+private:
+    QtMessageHandler m_previous = nullptr;
+};
+
+QTEST_GUILESS_MAIN(TestLoggingNetworkLog)
+#include "tst_logging_network_log.moc"
