@@ -362,8 +362,16 @@ private slots:
         QTRY_COMPARE(server->connectionCount(), 0);
     }
 
+    void uploadIsHeldBackWhileTheSinkIsFull_data()
+    {
+        QTest::addColumn<bool>("chunkedEncoding");
+        QTest::newRow("content-length") << false;
+        QTest::newRow("chunked") << true;
+    }
+
     void uploadIsHeldBackWhileTheSinkIsFull()
     {
+        QFETCH(bool, chunkedEncoding);
         constexpr qint64 size = 64 * 1024 * 1024;
         const QByteArray data = randomBytes(size, 64);
         GatedSink sink;
@@ -372,8 +380,18 @@ private slots:
 
         RawClient client(server->serverPort());
         QVERIFY(client.waitEncrypted());
-        client.send("POST /upload HTTP/1.1\r\nContent-Length: " + QByteArray::number(size) + "\r\n\r\n");
-        client.send(data);
+        if (chunkedEncoding) {
+            client.send("POST /upload HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n");
+            constexpr qsizetype piece = 100 * 1000;
+            for (qsizetype at = 0; at < size; at += piece) {
+                const QByteArrayView chunk = QByteArrayView(data).sliced(at, qMin(piece, size - at));
+                client.send(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk.toByteArray() + "\r\n");
+            }
+            client.send("0\r\n\r\n");
+        } else {
+            client.send("POST /upload HTTP/1.1\r\nContent-Length: " + QByteArray::number(size) + "\r\n\r\n");
+            client.send(data);
+        }
 
         QVERIFY(QTest::qWaitFor([&] { return sink.total() > 0; }));
         qint64 taken = -1;

@@ -331,6 +331,25 @@ private slots:
         QVERIFY2(elapsed.elapsed() >= 250, QByteArray::number(elapsed.elapsed()));
     }
 
+    void aHeadTrickledInSlowlyIsCutOff()
+    {
+        auto server = makeServer();
+        server->setIdleTimeout(400ms);
+        RawClient client(server->serverPort());
+        QVERIFY(client.waitEncrypted());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const QByteArray head = get("/hello", "X-Slow: " + QByteArray(100, 's') + "\r\n");
+        for (qsizetype i = 0; i < head.size() && client.socket.state() == QAbstractSocket::ConnectedState;
+             ++i) {
+            client.send(head.mid(i, 1));
+            waitUntil([] { return false; }, 50);
+        }
+        QVERIFY(client.waitDisconnected(5000));
+        QVERIFY2(elapsed.elapsed() < 2000, QByteArray::number(elapsed.elapsed()));
+        QVERIFY(client.received.isEmpty());
+    }
+
     void aHandlerMayTakeLongerThanTheIdleTimeout()
     {
         auto server = makeServer();

@@ -159,7 +159,10 @@ void HttpConnection::pump()
                 waitingForClient = true;
                 break;
             }
-            m_idleTimer.start();
+            // A head has to arrive whole within one idle period, so trickling it byte by byte
+            // does not hold the connection open; a body only has to keep moving.
+            if (m_state == State::Handling || !m_parser.hasStartedMessage())
+                m_idleTimer.start();
         }
 
         const qsizetype consumed =

@@ -86,7 +86,7 @@ QCoro::Task<std::optional<QByteArray>> HttpRequest::readBody()
     if (limit >= 0 && m_head.declaredBodySize > limit)
         co_return std::nullopt;
     QByteArray body;
-    if (m_head.declaredBodySize > 0)
+    if (limit >= 0 && m_head.declaredBodySize > 0)
         body.reserve(m_head.declaredBodySize);
     try {
         while (std::optional<QByteArray> piece = co_await m_body->next())
