@@ -5,7 +5,10 @@
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
 #include "i18n/LocaleSettings.h"
+#include "protocol/client/HttpClients.h"
+#include "protocol/client/TlsFingerprintStore.h"
 #include "protocol/security/SecurityNotifier.h"
+#include "protocol/server/ServerNotifier.h"
 
 AppContainer::AppContainer(StartupValues values, LocaleSettings &localeSettings, QObject *parent)
     : QObject(parent)
@@ -34,4 +37,20 @@ SettingsNotifier &AppContainer::settings()
 SecurityNotifier &AppContainer::security()
 {
     return lazy(m_security, [this] { return std::make_unique<SecurityNotifier>(preferences()); });
+}
+
+TlsFingerprintStore &AppContainer::fingerprintStore()
+{
+    return lazy(m_fingerprintStore, [] { return std::make_unique<TlsFingerprintStore>(); });
+}
+
+HttpClients &AppContainer::httpClients()
+{
+    return lazy(m_httpClients,
+        [this] { return std::make_unique<HttpClients>(security().state(), fingerprintStore()); });
+}
+
+ServerNotifier &AppContainer::server()
+{
+    return lazy(m_server, [this] { return std::make_unique<ServerNotifier>(*this); });
 }

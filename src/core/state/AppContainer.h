@@ -9,11 +9,14 @@
 #include "core/state/DeviceRawInfo.h"
 #include "core/state/DynamicPalette.h"
 
+class HttpClients;
 class LocaleSettings;
 class NetworkLogNotifier;
 class PreferencesStore;
 class SecurityNotifier;
+class ServerNotifier;
 class SettingsNotifier;
+class TlsFingerprintStore;
 
 // What the start-up hands the container instead of letting it build them.
 struct StartupValues
@@ -45,6 +48,9 @@ public:
     NetworkLogNotifier &networkLog();
     SettingsNotifier &settings();
     SecurityNotifier &security();
+    TlsFingerprintStore &fingerprintStore();
+    HttpClients &httpClients();
+    ServerNotifier &server();
 
 private:
     template<typename T, typename Make>
@@ -62,4 +68,7 @@ private:
     std::unique_ptr<NetworkLogNotifier> m_networkLog;
     std::unique_ptr<SettingsNotifier> m_settings;
     std::unique_ptr<SecurityNotifier> m_security;
+    std::unique_ptr<TlsFingerprintStore> m_fingerprintStore;
+    std::unique_ptr<HttpClients> m_httpClients;
+    std::unique_ptr<ServerNotifier> m_server;
 };
