@@ -6,6 +6,7 @@
 #include "core/state/NetworkLogNotifier.h"
 #include "i18n/LocaleSettings.h"
 #include "protocol/client/HttpClients.h"
+#include "protocol/client/PeerClient.h"
 #include "protocol/client/TlsFingerprintStore.h"
 #include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/ServerNotifier.h"
@@ -53,4 +54,9 @@ HttpClients &AppContainer::httpClients()
 ServerNotifier &AppContainer::server()
 {
     return lazy(m_server, [this] { return std::make_unique<ServerNotifier>(*this); });
+}
+
+PeerClient &AppContainer::peerClient()
+{
+    return lazy(m_peerClient, [this] { return std::make_unique<PeerClient>(*this); });
 }

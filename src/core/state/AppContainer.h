@@ -12,6 +12,7 @@
 class HttpClients;
 class LocaleSettings;
 class NetworkLogNotifier;
+class PeerClient;
 class PreferencesStore;
 class SecurityNotifier;
 class ServerNotifier;
@@ -51,6 +52,7 @@ public:
     TlsFingerprintStore &fingerprintStore();
     HttpClients &httpClients();
     ServerNotifier &server();
+    PeerClient &peerClient();
 
 private:
     template<typename T, typename Make>
@@ -71,4 +73,5 @@ private:
     std::unique_ptr<TlsFingerprintStore> m_fingerprintStore;
     std::unique_ptr<HttpClients> m_httpClients;
     std::unique_ptr<ServerNotifier> m_server;
+    std::unique_ptr<PeerClient> m_peerClient;
 };
