@@ -6,6 +6,8 @@
 #include "HttpBodyStream.h"
 #include "HttpRequest.h"
 #include "HttpServer.h"
+#include "core/logging/LogSafe.h"
+#include "core/logging/LogWithError.h"
 #include "core/logging/Loggers.h"
 
 namespace {
@@ -27,16 +29,6 @@ QByteArray reasonPhrase(int status)
     return phrase.startsWith('<') ? QByteArray() : phrase;
 }
 
-// Peer-supplied text for a log line: no line breaks or other control characters.
-QByteArray loggable(QByteArray text)
-{
-    for (char &c : text) {
-        if (uchar(c) < 0x20 || c == 0x7f)
-            c = ' ';
-    }
-    return text;
-}
-
 HttpResponse bodyErrorResponse(const HttpBodyError &error)
 {
     if (error.status() == 413)
@@ -51,7 +43,7 @@ HttpResponse bodyErrorResponse(const HttpBodyError &error)
 struct HttpConnectionHandlerRun
 {
     static QCoro::Task<> run(QPointer<HttpConnection> connection, quint64 requestNumber, HttpHandler handler,
-                             std::shared_ptr<HttpRequest> request, QByteArray logTarget)
+                             std::shared_ptr<HttpRequest> request, QString logTarget)
     {
         HttpResponse response;
         try {
@@ -60,7 +52,8 @@ struct HttpConnectionHandlerRun
             qCDebug(lcServer).noquote() << logTarget << "body not read:" << error.what();
             response = bodyErrorResponse(error);
         } catch (const std::exception &error) {
-            qCWarning(lcServer).noquote() << logTarget << "failed:" << loggable(QByteArray(error.what()));
+            logWarning(lcServer, logTarget + QStringLiteral(" failed"),
+                       logSafe(QString::fromUtf8(error.what())));
             response = HttpResponse::plainText(500, QStringLiteral("Internal Server Error"));
         } catch (...) {
             qCWarning(lcServer).noquote() << logTarget << "failed with an unknown error";
@@ -199,8 +192,8 @@ void HttpConnection::startRequest(HttpRequestHead head)
     m_headRequest = head.method == "HEAD";
     m_http10 = head.httpMajor == 1 && head.httpMinor == 0;
     m_expectsContinue = head.expectsContinue;
-    m_logTarget = loggable(head.method + ' ' + head.path) + " from "
-                  + m_socket->peerAddress().toString().toUtf8();
+    m_logTarget = logSafe(QString::fromUtf8(head.method + ' ' + head.path)) + QStringLiteral(" from ")
+                  + m_socket->peerAddress().toString();
 
     const std::optional<HttpServer::RouteMatch> route =
         m_server ? m_server->findRoute(head.method, head.path) : std::nullopt;

@@ -64,7 +64,7 @@ private:
     bool m_http10 = false;
     bool m_expectsContinue = false;
     bool m_pumpScheduled = false;
-    QByteArray m_logTarget;
+    QString m_logTarget;
     QTimer m_idleTimer;
     QTimer m_lingerTimer;
     QTimer m_closeTimer;
