@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "core/logging/Loggers.h"
+#include "discovery/netlink/NetlinkWatcher.h"
 
 namespace {
 
@@ -11,10 +12,16 @@ QString listText(const QList<QString> &items)
     return QStringLiteral("[") + items.join(QStringLiteral(", ")) + QStringLiteral("]");
 }
 
+// Address and link changes straight from the kernel: this works without a network manager and
+// inside network namespaces. Where the socket cannot be opened (logged there) nothing refreshes
+// by itself.
 std::unique_ptr<QObject> watchKernelChanges(std::function<void()> onChange)
 {
-    Q_UNUSED(onChange);
-    return nullptr;
+    auto watcher = std::make_unique<NetlinkWatcher>();
+    if (!watcher->isActive())
+        return nullptr;
+    QObject::connect(watcher.get(), &NetlinkWatcher::changed, watcher.get(), std::move(onChange));
+    return watcher;
 }
 
 } // namespace
