@@ -6,9 +6,11 @@
 #include "core/logging/LogSafe.h"
 #include "core/logging/Loggers.h"
 #include "core/platform/Platform.h"
+#include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
 #include "discovery/BoundedTaskPool.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "protocol/server/ServerNotifier.h"
 
 int HeartbeatOptions::defaultBatchSize()
 {
@@ -25,6 +27,13 @@ Heartbeat::Heartbeat(
     connect(&m_timer, &QTimer::timeout, this, &Heartbeat::scheduleHeartbeat);
     connect(&m_nearby, &NearbyDevicesNotifier::recheckDue, this, &Heartbeat::scheduleHeartbeat);
     m_timer.start(m_options.interval);
+}
+
+HeartbeatLinks Heartbeat::linksTo(AppContainer &container)
+{
+    HeartbeatLinks links;
+    links.serverState = [&container] { return container.server().state(); };
+    return links;
 }
 
 Heartbeat::~Heartbeat()

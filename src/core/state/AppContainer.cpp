@@ -4,6 +4,8 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
+#include "discovery/Heartbeat.h"
+#include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "i18n/LocaleSettings.h"
@@ -51,8 +53,27 @@ PairedDevicesNotifier &AppContainer::pairedDevices()
 
 NearbyDevicesNotifier &AppContainer::nearbyDevices()
 {
-    return lazy(m_nearbyDevices,
+    if (m_nearbyDevices)
+        return *m_nearbyDevices;
+    lazy(m_nearbyDevices,
         [this] { return std::make_unique<NearbyDevicesNotifier>(nullptr, &pairedDevices()); });
+    // Creating the holder starts the heartbeat that keeps its list current.
+    m_heartbeat = std::make_unique<Heartbeat>(*m_nearbyDevices, Heartbeat::linksTo(*this));
+    return *m_nearbyDevices;
+}
+
+Heartbeat &AppContainer::heartbeat()
+{
+    nearbyDevices();
+    return *m_heartbeat;
+}
+
+MulticastDiscovery &AppContainer::multicastDiscovery()
+{
+    return lazy(m_multicastDiscovery, [this] {
+        return std::make_unique<MulticastDiscovery>(
+            settings(), security(), nearbyDevices(), MulticastDiscovery::linksTo(*this));
+    });
 }
 
 NetworkInfoNotifier &AppContainer::networkInfo()

@@ -9,8 +9,10 @@
 #include "core/state/DeviceRawInfo.h"
 #include "core/state/DynamicPalette.h"
 
+class Heartbeat;
 class HttpClients;
 class LocaleSettings;
+class MulticastDiscovery;
 class NearbyDevicesNotifier;
 class NetworkInfoNotifier;
 class NetworkLogNotifier;
@@ -54,6 +56,9 @@ public:
     SecurityNotifier &security();
     PairedDevicesNotifier &pairedDevices();
     NearbyDevicesNotifier &nearbyDevices();
+    // Made together with the nearby devices, whose list it keeps current.
+    Heartbeat &heartbeat();
+    MulticastDiscovery &multicastDiscovery();
     NetworkInfoNotifier &networkInfo();
     TlsFingerprintStore &fingerprintStore();
     HttpClients &httpClients();
@@ -83,4 +88,6 @@ private:
     std::unique_ptr<ServerNotifier> m_server;
     std::unique_ptr<PeerClient> m_peerClient;
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
+    std::unique_ptr<Heartbeat> m_heartbeat;
+    std::unique_ptr<MulticastDiscovery> m_multicastDiscovery;
 };
