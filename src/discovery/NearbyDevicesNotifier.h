@@ -67,7 +67,8 @@ public:
     // The first device whose fingerprint equals `fingerprint` ignoring letter case.
     std::optional<Device> deviceByFingerprint(const QString &fingerprint) const;
 
-    // Presence bookkeeping.
+    // Presence bookkeeping. Anyone on the link can send an announcement, so a UDP sighting is
+    // marked only after the hello to its sender succeeded.
     void markPresence(const QString &fingerprint, PresenceSource source);
     // Drops the presence records of fingerprints that are neither nearby devices nor recently
     // sighted.
