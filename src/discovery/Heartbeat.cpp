@@ -29,10 +29,22 @@ Heartbeat::Heartbeat(
     m_timer.start(m_options.interval);
 }
 
+namespace {
+
+QCoro::Task<std::optional<Device>> checkResult(QCoro::Task<std::pair<QString, std::optional<Device>>> check)
+{
+    co_return (co_await std::move(check)).second;
+}
+
+} // namespace
+
 HeartbeatLinks Heartbeat::linksTo(AppContainer &container)
 {
     HeartbeatLinks links;
     links.serverState = [&container] { return container.server().state(); };
+    links.checkDevice = [&container](QString ip, qint64 port, QString fingerprint) {
+        return checkResult(container.nearbyDevices().checkDevice(std::move(ip), port, std::move(fingerprint)));
+    };
     return links;
 }
 

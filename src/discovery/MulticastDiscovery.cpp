@@ -95,6 +95,9 @@ MulticastLinks MulticastDiscovery::linksTo(AppContainer &container)
         const std::optional<ServerState> &server = container.server().state();
         return server ? std::optional(server->port) : std::nullopt;
     };
+    links.helloDevice = [&container](QString ip, qint64 port, std::optional<QString> fingerprint) {
+        return container.nearbyDevices().helloDevice(std::move(ip), port, std::move(fingerprint));
+    };
     return links;
 }
 

@@ -56,7 +56,7 @@ NearbyDevicesNotifier &AppContainer::nearbyDevices()
     if (m_nearbyDevices)
         return *m_nearbyDevices;
     lazy(m_nearbyDevices,
-        [this] { return std::make_unique<NearbyDevicesNotifier>(nullptr, &pairedDevices()); });
+        [this] { return std::make_unique<NearbyDevicesNotifier>(&peerClient(), &pairedDevices()); });
     // Creating the holder starts the heartbeat that keeps its list current.
     m_heartbeat = std::make_unique<Heartbeat>(*m_nearbyDevices, Heartbeat::linksTo(*this));
     return *m_nearbyDevices;
