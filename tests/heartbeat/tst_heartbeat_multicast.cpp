@@ -81,6 +81,8 @@ class TestMulticast : public QObject
 
     std::unique_ptr<NeighbourNamespace> m_neighbour;
     std::unique_ptr<TestInstance> m_alice;
+    // A peer whose server answers hellos on this namespace's link address.
+    std::unique_ptr<TestInstance> m_bob;
     NetworkLogNotifier m_log;
     ManualClock m_clock;
     std::unique_ptr<MulticastDiscovery> m_multicast;
@@ -89,17 +91,19 @@ class TestMulticast : public QObject
     std::unique_ptr<QUdpSocket> m_publicSender;
 
     AppContainer &alice() { return m_alice->container(); }
+    AppContainer &bob() { return m_bob->container(); }
     NearbyDevicesNotifier &aliceNearby() { return alice().nearbyDevices(); }
 
-    QStringList udpLines() const
+    QStringList linesTagged(QLatin1String tag) const
     {
         QStringList lines;
         for (const LogEntry &entry : m_log.state()) {
-            if (entry.log.startsWith(QLatin1String("[UDP] ")))
+            if (entry.log.startsWith(tag))
                 lines.append(entry.log);
         }
         return lines;
     }
+    QStringList udpLines() const { return linesTagged(QLatin1String("[UDP] ")); }
 
     void sendFrom(QUdpSocket &socket, const QByteArray &payload)
     {
@@ -163,6 +167,8 @@ private Q_SLOTS:
         m_alice
             = std::make_unique<TestInstance>(TestInstanceOptions { .deviceName = QStringLiteral("Alice") });
         QVERIFY(m_alice->startServer());
+        m_bob = std::make_unique<TestInstance>(TestInstanceOptions { .deviceName = QStringLiteral("Bob") });
+        QVERIFY(m_bob->startServer());
         setNetworkLogNotifier(&m_log);
     }
 
@@ -171,6 +177,8 @@ private Q_SLOTS:
         setNetworkLogNotifier(nullptr);
         m_multicast.reset();
         m_alice->stopServer();
+        m_bob->stopServer();
+        m_bob.reset();
         m_alice.reset();
         m_neighbourSender.reset();
         m_publicSender.reset();
@@ -260,6 +268,55 @@ private Q_SLOTS:
         // No hello has answered, so no sighting counts.
         const std::optional<PresenceRecord> record = aliceNearby().presenceOf(kCarolFingerprint);
         QVERIFY(!record || !record->lastUdpSighting);
+    }
+
+    // Bob's announcement as it would come from Bob on this namespace's link address (sent with
+    // loopback on, so the link hands it back here): Alice says hello to Bob's server there.
+    void anAnnouncementCountsOnceItsHelloSucceeded_data()
+    {
+        QTest::addColumn<bool>("bobsFingerprint");
+        QTest::newRow("the fingerprint of the server that answers") << true;
+        QTest::newRow("a fingerprint the server there does not have") << false;
+    }
+    void anAnnouncementCountsOnceItsHelloSucceeded()
+    {
+        QFETCH(bool, bobsFingerprint);
+        waitForTask(m_multicast->startListener());
+        bob().nearbyDevices().clearDevices();
+        const QString announced = bobsFingerprint
+            ? m_bob->fingerprint()
+            : QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+        MulticastSocket sender;
+        QVERIFY(sender.bind(0));
+        const QByteArray payload = "K10|" + announced.toLatin1() + "|" + QByteArray::number(m_bob->port());
+        QVERIFY(sender.send(payload, QHostAddress(kGroup), kSettingsPort,
+            QNetworkInterface::interfaceFromName(QStringLiteral("hbm0")).index()));
+
+        const QString line
+            = QStringLiteral("[UDP] Announcement from %1, port %2").arg(kHereIp).arg(m_bob->port());
+        QTRY_VERIFY(udpLines().contains(line));
+        if (bobsFingerprint) {
+            // Both sides know each other, and only now does the sighting count.
+            QTRY_VERIFY(
+                aliceNearby().presenceOf(announced) && aliceNearby().presenceOf(announced)->lastUdpSighting);
+            const std::optional<Device> seen = aliceNearby().deviceAt(kHereIp);
+            QVERIFY(seen);
+            QCOMPARE(seen->fingerprint, m_bob->fingerprint());
+            QCOMPARE(seen->alias, QStringLiteral("Bob"));
+            QCOMPARE(seen->port, m_bob->port());
+            const std::optional<Device> seenByBob
+                = bob().nearbyDevices().deviceByFingerprint(m_alice->fingerprint());
+            QVERIFY(seenByBob);
+            QCOMPARE(seenByBob->ip, kHereIp);
+            QCOMPARE(seenByBob->port, m_alice->port());
+        } else {
+            QTRY_VERIFY(!linesTagged(QLatin1String("[TCP] "))
+                             .filter(kHereIp)
+                             .filter(QRegularExpression(QStringLiteral("Failed|mismatch")))
+                             .isEmpty());
+            QVERIFY(!aliceNearby().knowsIp(kHereIp));
+            QVERIFY(!aliceNearby().presenceOf(announced));
+        }
     }
 
     void announcementsAreIgnoredWhileNoServerRuns()

@@ -56,7 +56,7 @@ NearbyDevicesNotifier &AppContainer::nearbyDevices()
     if (m_nearbyDevices)
         return *m_nearbyDevices;
     lazy(m_nearbyDevices,
-        [this] { return std::make_unique<NearbyDevicesNotifier>(&peerClient(), &pairedDevices()); });
+        [this] { return std::make_unique<NearbyDevicesNotifier>(&peerClient(), &pairedDevices(), m_values.discoveryClock); });
     // Creating the holder starts the heartbeat that keeps its list current.
     m_heartbeat = std::make_unique<Heartbeat>(*m_nearbyDevices, Heartbeat::linksTo(*this));
     return *m_nearbyDevices;
@@ -72,7 +72,7 @@ MulticastDiscovery &AppContainer::multicastDiscovery()
 {
     return lazy(m_multicastDiscovery, [this] {
         return std::make_unique<MulticastDiscovery>(
-            settings(), security(), nearbyDevices(), MulticastDiscovery::linksTo(*this));
+            settings(), security(), nearbyDevices(), MulticastDiscovery::linksTo(*this), m_values.discoveryClock);
     });
 }
 

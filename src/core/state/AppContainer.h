@@ -8,6 +8,7 @@
 
 #include "core/state/DeviceRawInfo.h"
 #include "core/state/DynamicPalette.h"
+#include "discovery/DiscoveryClock.h"
 
 class Heartbeat;
 class HttpClients;
@@ -31,6 +32,8 @@ struct StartupValues
     DeviceRawInfo deviceRawInfo;
     QStringList arguments;
     std::optional<DynamicPalette> dynamicPalette;
+    // The time discovery's rate limits and presence ages are measured with (tests move it).
+    DiscoveryClock discoveryClock;
 };
 
 // The one owner of every state holder. A holder is built the first time it is read and lives as
@@ -50,6 +53,7 @@ public:
     const QStringList &arguments() const { return m_values.arguments; }
     const std::optional<DynamicPalette> &dynamicPalette() const { return m_values.dynamicPalette; }
     LocaleSettings &localeSettings() const { return m_localeSettings; }
+    const DiscoveryClock &discoveryClock() const { return m_values.discoveryClock; }
 
     NetworkLogNotifier &networkLog();
     SettingsNotifier &settings();
