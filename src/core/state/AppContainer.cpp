@@ -4,8 +4,15 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
+#include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NetworkInfoNotifier.h"
 #include "i18n/LocaleSettings.h"
+#include "protocol/pairing/PairedDevicesNotifier.h"
+#include "protocol/client/HttpClients.h"
+#include "protocol/client/PeerClient.h"
+#include "protocol/client/TlsFingerprintStore.h"
 #include "protocol/security/SecurityNotifier.h"
+#include "protocol/server/ServerNotifier.h"
 
 AppContainer::AppContainer(StartupValues values, LocaleSettings &localeSettings, QObject *parent)
     : QObject(parent)
@@ -34,4 +41,42 @@ SettingsNotifier &AppContainer::settings()
 SecurityNotifier &AppContainer::security()
 {
     return lazy(m_security, [this] { return std::make_unique<SecurityNotifier>(preferences()); });
+}
+
+PairedDevicesNotifier &AppContainer::pairedDevices()
+{
+    return lazy(m_pairedDevices,
+        [this] { return std::make_unique<PairedDevicesNotifier>(m_values.preferences); });
+}
+
+NearbyDevicesNotifier &AppContainer::nearbyDevices()
+{
+    return lazy(m_nearbyDevices,
+        [this] { return std::make_unique<NearbyDevicesNotifier>(&peerClient(), &pairedDevices()); });
+}
+
+NetworkInfoNotifier &AppContainer::networkInfo()
+{
+    return lazy(m_networkInfo, [] { return std::make_unique<NetworkInfoNotifier>(); });
+}
+
+TlsFingerprintStore &AppContainer::fingerprintStore()
+{
+    return lazy(m_fingerprintStore, [] { return std::make_unique<TlsFingerprintStore>(); });
+}
+
+HttpClients &AppContainer::httpClients()
+{
+    return lazy(m_httpClients,
+        [this] { return std::make_unique<HttpClients>(security().state(), fingerprintStore()); });
+}
+
+ServerNotifier &AppContainer::server()
+{
+    return lazy(m_server, [this] { return std::make_unique<ServerNotifier>(*this); });
+}
+
+PeerClient &AppContainer::peerClient()
+{
+    return lazy(m_peerClient, [this] { return std::make_unique<PeerClient>(*this); });
 }

@@ -9,11 +9,18 @@
 #include "core/state/DeviceRawInfo.h"
 #include "core/state/DynamicPalette.h"
 
+class HttpClients;
 class LocaleSettings;
+class NearbyDevicesNotifier;
+class NetworkInfoNotifier;
 class NetworkLogNotifier;
+class PairedDevicesNotifier;
+class PeerClient;
 class PreferencesStore;
 class SecurityNotifier;
+class ServerNotifier;
 class SettingsNotifier;
+class TlsFingerprintStore;
 
 // What the start-up hands the container instead of letting it build them.
 struct StartupValues
@@ -45,6 +52,13 @@ public:
     NetworkLogNotifier &networkLog();
     SettingsNotifier &settings();
     SecurityNotifier &security();
+    PairedDevicesNotifier &pairedDevices();
+    NearbyDevicesNotifier &nearbyDevices();
+    NetworkInfoNotifier &networkInfo();
+    TlsFingerprintStore &fingerprintStore();
+    HttpClients &httpClients();
+    ServerNotifier &server();
+    PeerClient &peerClient();
 
 private:
     template<typename T, typename Make>
@@ -62,4 +76,11 @@ private:
     std::unique_ptr<NetworkLogNotifier> m_networkLog;
     std::unique_ptr<SettingsNotifier> m_settings;
     std::unique_ptr<SecurityNotifier> m_security;
+    std::unique_ptr<PairedDevicesNotifier> m_pairedDevices;
+    std::unique_ptr<NetworkInfoNotifier> m_networkInfo;
+    std::unique_ptr<TlsFingerprintStore> m_fingerprintStore;
+    std::unique_ptr<HttpClients> m_httpClients;
+    std::unique_ptr<ServerNotifier> m_server;
+    std::unique_ptr<PeerClient> m_peerClient;
+    std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
 };
