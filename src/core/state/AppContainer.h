@@ -78,9 +78,9 @@ private:
     std::unique_ptr<SecurityNotifier> m_security;
     std::unique_ptr<PairedDevicesNotifier> m_pairedDevices;
     std::unique_ptr<NetworkInfoNotifier> m_networkInfo;
-    std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
     std::unique_ptr<TlsFingerprintStore> m_fingerprintStore;
     std::unique_ptr<HttpClients> m_httpClients;
     std::unique_ptr<ServerNotifier> m_server;
     std::unique_ptr<PeerClient> m_peerClient;
+    std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
 };
