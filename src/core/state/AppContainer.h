@@ -13,6 +13,7 @@
 class Heartbeat;
 class HttpClients;
 class LocaleSettings;
+class MdnsDiscovery;
 class MulticastDiscovery;
 class NearbyDevicesNotifier;
 class NetworkInfoNotifier;
@@ -63,6 +64,7 @@ public:
     // Made together with the nearby devices, whose list it keeps current.
     Heartbeat &heartbeat();
     MulticastDiscovery &multicastDiscovery();
+    MdnsDiscovery &mdnsDiscovery();
     NetworkInfoNotifier &networkInfo();
     TlsFingerprintStore &fingerprintStore();
     HttpClients &httpClients();
@@ -94,4 +96,5 @@ private:
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
     std::unique_ptr<Heartbeat> m_heartbeat;
     std::unique_ptr<MulticastDiscovery> m_multicastDiscovery;
+    std::unique_ptr<MdnsDiscovery> m_mdnsDiscovery;
 };
