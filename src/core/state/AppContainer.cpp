@@ -2,8 +2,11 @@
 
 #include "core/settings/PreferencesStore.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/startup/DiscoveryOperations.h"
+#include "core/startup/HomeTabNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
+#include "core/state/NoticeCenter.h"
 #include "i18n/LocaleSettings.h"
 #include "protocol/security/SecurityNotifier.h"
 
@@ -34,4 +37,19 @@ SettingsNotifier &AppContainer::settings()
 SecurityNotifier &AppContainer::security()
 {
     return lazy(m_security, [this] { return std::make_unique<SecurityNotifier>(preferences()); });
+}
+
+NoticeCenter &AppContainer::notices()
+{
+    return lazy(m_notices, [] { return std::make_unique<NoticeCenter>(); });
+}
+
+HomeTabNotifier &AppContainer::homeTab()
+{
+    return lazy(m_homeTab, [] { return std::make_unique<HomeTabNotifier>(); });
+}
+
+DiscoveryOperations &AppContainer::discovery()
+{
+    return lazy(m_discovery, [] { return std::make_unique<DiscoveryOperations>(); });
 }

@@ -9,8 +9,11 @@
 #include "core/state/DeviceRawInfo.h"
 #include "core/state/DynamicPalette.h"
 
+class DiscoveryOperations;
+class HomeTabNotifier;
 class LocaleSettings;
 class NetworkLogNotifier;
+class NoticeCenter;
 class PreferencesStore;
 class SecurityNotifier;
 class SettingsNotifier;
@@ -45,6 +48,13 @@ public:
     NetworkLogNotifier &networkLog();
     SettingsNotifier &settings();
     SecurityNotifier &security();
+    // Notices asked for by code outside the screens; the window's notice host shows them.
+    NoticeCenter &notices();
+    // The home page's current tab.
+    HomeTabNotifier &homeTab();
+    // The discovery operations the shell calls (DiscoveryOperations.h); they do nothing until
+    // discovery plugs its own in here.
+    DiscoveryOperations &discovery();
 
 private:
     template<typename T, typename Make>
@@ -62,4 +72,8 @@ private:
     std::unique_ptr<NetworkLogNotifier> m_networkLog;
     std::unique_ptr<SettingsNotifier> m_settings;
     std::unique_ptr<SecurityNotifier> m_security;
+    std::unique_ptr<NoticeCenter> m_notices;
+    std::unique_ptr<HomeTabNotifier> m_homeTab;
+    // Last: the discovery operations use the holders above.
+    std::unique_ptr<DiscoveryOperations> m_discovery;
 };

@@ -1,0 +1,41 @@
+#include "core/startup/ShellOperations.h"
+
+#include "core/startup/DiscoveryOperations.h"
+#include "core/state/AppContainer.h"
+
+ShellOperations::ShellOperations(AppContainer &container, QObject *parent)
+    : QObject(parent)
+    , m_container(container)
+{ }
+
+ShellOperations::~ShellOperations() = default;
+
+DiscoveryOperations &ShellOperations::discovery() const
+{
+    return m_container.discovery();
+}
+
+bool ShellOperations::serverRunning() const
+{
+    return false;
+}
+
+QCoro::Task<void> ShellOperations::startServerFromSettings()
+{
+    co_return;
+}
+
+QCoro::Task<void> ShellOperations::restartServer()
+{
+    co_return;
+}
+
+QCoro::Task<void> ShellOperations::watchNetwork()
+{
+    co_return;
+}
+
+QCoro::Task<bool> ShellOperations::ensureCapturePermission()
+{
+    co_return true;
+}
