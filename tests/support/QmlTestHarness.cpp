@@ -23,7 +23,8 @@ bool isQmlWarning(QtMsgType type, const QMessageLogContext &context, const QStri
     if (type != QtWarningMsg && type != QtCriticalMsg && type != QtFatalMsg)
         return false;
     const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
-    if (category == "qml" || category == "js" || category.startsWith("qt.qml") || category.startsWith("qt.quick"))
+    if (category == "qml" || category == "js" || category.startsWith("qt.qml")
+        || category.startsWith("qt.quick"))
         return true;
     if (category == "default" || category.isEmpty()) {
         return message.contains(QLatin1String(".qml")) || message.contains(QLatin1String("qrc:"))
@@ -61,12 +62,14 @@ QmlTestHarness::QmlTestHarness()
         s_chained = m_previousHandler;
 
     m_engine.reset(new QQmlEngine);
+    // The module sits at qrc:/Orvanta (the resource prefix of Qt 6.4); the application does the same.
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_engine->setOutputWarningsToStandardError(false);
-    QObject::connect(m_engine.data(), &QQmlEngine::warnings, m_engine.data(), [this](const QList<QQmlError> &errors) {
-        for (const QQmlError &error : errors)
-            recordWarning(error.toString());
-    });
+    QObject::connect(m_engine.data(), &QQmlEngine::warnings, m_engine.data(),
+                     [this](const QList<QQmlError> &errors) {
+                         for (const QQmlError &error : errors)
+                             recordWarning(error.toString());
+                     });
 }
 
 QmlTestHarness::~QmlTestHarness()
@@ -171,7 +174,8 @@ bool QmlTestHarness::setWindowWidth(int width)
     if (!m_window)
         return false;
     m_window->setWidth(width);
-    return waitFor([&] { return m_window->width() == width && m_window->contentItem()->width() == width; }, 2000);
+    return waitFor([&] { return m_window->width() == width && m_window->contentItem()->width() == width; },
+                   2000);
 }
 
 bool QmlTestHarness::click(QObject *object)

@@ -1,5 +1,6 @@
 #include "QmlTestHarness.h"
 
+#include <QQmlContext>
 #include <QtTest>
 
 namespace {
@@ -45,10 +46,13 @@ ThemedWindow {
         confirmLabel: "Send Pairing Request"
         onAnswered: value => window.record(value)
     }
-    SheetFrame {
-        objectName: "bareSheet"
-        maximumWidth: 500
-        Rectangle { objectName: "bareChild"; width: parent.width; height: 40 }
+    Item {
+        x: 100; y: 100; width: 200; height: 200
+        SheetFrame {
+            objectName: "bareSheet"
+            maximumWidth: 500
+            Rectangle { objectName: "bareChild"; width: parent.width; height: 40 }
+        }
     }
 
     function openPushed() {
@@ -92,10 +96,14 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("OK") << "okButton" << "boolean:true";
-        QTest::newRow("Cancel") << "cancelButton" << "boolean:false";
-        QTest::newRow("Escape") << "escape" << "undefined:undefined";
-        QTest::newRow("click outside") << "outside" << "undefined:undefined";
+        QTest::newRow("OK") << "okButton"
+                            << "boolean:true";
+        QTest::newRow("Cancel") << "cancelButton"
+                                << "boolean:false";
+        QTest::newRow("Escape") << "escape"
+                                << "undefined:undefined";
+        QTest::newRow("click outside") << "outside"
+                                       << "undefined:undefined";
     }
 
     void confirmDialogAnswers()
@@ -146,11 +154,21 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("Enter trims") << "  Studio PC  " << "enter" << "string:Studio PC";
-        QTest::newRow("OK trims") << " Laptop " << "okButton" << "string:Laptop";
-        QTest::newRow("only blanks") << "   " << "enter" << "string:";
-        QTest::newRow("Cancel") << "Laptop" << "cancelButton" << "undefined:undefined";
-        QTest::newRow("Escape") << "Laptop" << "escape" << "undefined:undefined";
+        QTest::newRow("Enter trims") << "  Studio PC  "
+                                     << "enter"
+                                     << "string:Studio PC";
+        QTest::newRow("OK trims") << " Laptop "
+                                  << "okButton"
+                                  << "string:Laptop";
+        QTest::newRow("only blanks") << "   "
+                                     << "enter"
+                                     << "string:";
+        QTest::newRow("Cancel") << "Laptop"
+                                << "cancelButton"
+                                << "undefined:undefined";
+        QTest::newRow("Escape") << "Laptop"
+                                << "escape"
+                                << "undefined:undefined";
     }
 
     void textInputDialogAnswersTrimmedText()
@@ -205,9 +223,12 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("confirmed") << "confirmButton" << "boolean:true";
-        QTest::newRow("tap outside") << "outside" << "undefined:undefined";
-        QTest::newRow("Escape") << "escape" << "undefined:undefined";
+        QTest::newRow("confirmed") << "confirmButton"
+                                   << "boolean:true";
+        QTest::newRow("tap outside") << "outside"
+                                     << "undefined:undefined";
+        QTest::newRow("Escape") << "escape"
+                                << "undefined:undefined";
     }
 
     void confirmSheetAnswers()
@@ -246,10 +267,12 @@ private slots:
         auto *title = h->find(QStringLiteral("sheetTitle"), sheet);
         QVERIFY(panel && button && title);
         const auto color = [&](const char *role) { return theme->property(role).value<QColor>(); };
-        QCOMPARE(panel->property("color").value<QColor>(), color(dangerous ? "errorContainer" : "surfaceContainerLow"));
+        QCOMPARE(panel->property("color").value<QColor>(),
+                 color(dangerous ? "errorContainer" : "surfaceContainerLow"));
         QCOMPARE(button->property("fillColor").value<QColor>(), color(dangerous ? "error" : "primary"));
         QCOMPARE(button->property("labelColor").value<QColor>(), color(dangerous ? "onError" : "onPrimary"));
-        QCOMPARE(title->property("color").value<QColor>(), color(dangerous ? "onErrorContainer" : "onSurface"));
+        QCOMPARE(title->property("color").value<QColor>(),
+                 color(dangerous ? "onErrorContainer" : "onSurface"));
     }
 
     void sheetWidthFollowsTheWindow()
@@ -282,7 +305,32 @@ private slots:
         QCOMPARE(child->mapToItem(content, QPointF(0, 0)).y(), 0.0);
         QCOMPARE(content->y(), 16.0);
         QCOMPARE(sheet->property("bottomPadding").toDouble(), 16.0);
+        // Declared inside a small item, it still stands at the bottom of the window, centred.
         QCOMPARE(child->width(), 500.0 - 2 * 16);
+        QCOMPARE(sheet->property("x").toDouble(), 150.0);
+        QCOMPARE(sheet->property("y").toDouble() + sheet->property("height").toDouble(), 600.0);
+    }
+
+    void buttonLabelsComeFromTheTranslations()
+    {
+        QObject *dialog = h->find(QStringLiteral("confirmDialog"));
+        QCOMPARE(h->find(QStringLiteral("cancelButton"), dialog)->property("text").toString(),
+                 QStringLiteral("Cancel"));
+
+        QmlTestHarness translated;
+        translated.engine().rootContext()->setContextProperty(
+                QStringLiteral("t"),
+                QVariantMap{{QStringLiteral("common"),
+                             QVariantMap{{QStringLiteral("cancel"), QStringLiteral("Abbrechen")},
+                                         {QStringLiteral("ok"), QStringLiteral("ОК")}}}});
+        QVERIFY(translated.load(kWindow));
+        for (const char *name : {"confirmDialog", "textInputDialog"}) {
+            QObject *d = translated.find(QString::fromLatin1(name));
+            QCOMPARE(translated.find(QStringLiteral("cancelButton"), d)->property("text").toString(),
+                     QStringLiteral("Abbrechen"));
+            QCOMPARE(translated.find(QStringLiteral("okButton"), d)->property("text").toString(),
+                     QStringLiteral("ОК"));
+        }
     }
 
     void popToFirstRouteClosesEverythingAboveHome()

@@ -65,7 +65,8 @@ private slots:
         QTest::newRow("uneven insets") << 1000.0 << QMarginsF(10, 5, 30, 5) << 500.0 << 240.0 << 260.0;
         QTest::newRow("narrow with insets") << 420.0 << QMarginsF(20, 0, 20, 0) << 380.0 << 20.0 << 20.0;
         QTest::newRow("infinite keeps the insets") << inf << QMarginsF(12, 0, 8, 0) << 500.0 << 12.0 << 8.0;
-        QTest::newRow("NaN keeps the insets") << std::nan("") << QMarginsF(12, 0, 8, 0) << 500.0 << 12.0 << 8.0;
+        QTest::newRow("NaN keeps the insets")
+                << std::nan("") << QMarginsF(12, 0, 8, 0) << 500.0 << 12.0 << 8.0;
         QTest::newRow("smaller than the insets") << 30.0 << QMarginsF(20, 0, 20, 0) << 0.0 << 20.0 << 20.0;
         QTest::newRow("zero") << 0.0 << QMarginsF() << 0.0 << 0.0 << 0.0;
     }

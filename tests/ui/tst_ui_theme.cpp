@@ -16,34 +16,37 @@ struct Pair
 
 // Every role that carries text or icons, on the roles it is drawn over.
 const Pair kTextPairs[] = {
-    {"onPrimary/primary", &ColorScheme::onPrimary, &ColorScheme::primary},
-    {"onPrimaryContainer/primaryContainer", &ColorScheme::onPrimaryContainer, &ColorScheme::primaryContainer},
-    {"onSecondary/secondary", &ColorScheme::onSecondary, &ColorScheme::secondary},
-    {"onSecondaryContainer/secondaryContainer", &ColorScheme::onSecondaryContainer,
-     &ColorScheme::secondaryContainer},
-    {"onTertiary/tertiary", &ColorScheme::onTertiary, &ColorScheme::tertiary},
-    {"onTertiaryContainer/tertiaryContainer", &ColorScheme::onTertiaryContainer, &ColorScheme::tertiaryContainer},
-    {"onError/error", &ColorScheme::onError, &ColorScheme::error},
-    {"onErrorContainer/errorContainer", &ColorScheme::onErrorContainer, &ColorScheme::errorContainer},
-    {"onBackground/background", &ColorScheme::onBackground, &ColorScheme::background},
-    {"onSurface/surface", &ColorScheme::onSurface, &ColorScheme::surface},
-    {"onSurface/surfaceContainerLow", &ColorScheme::onSurface, &ColorScheme::surfaceContainerLow},
-    {"onSurface/surfaceContainer", &ColorScheme::onSurface, &ColorScheme::surfaceContainer},
-    {"onSurface/surfaceContainerHigh", &ColorScheme::onSurface, &ColorScheme::surfaceContainerHigh},
-    {"onSurface/surfaceContainerHighest", &ColorScheme::onSurface, &ColorScheme::surfaceContainerHighest},
-    {"onSurfaceVariant/surface", &ColorScheme::onSurfaceVariant, &ColorScheme::surface},
-    {"onSurfaceVariant/surfaceVariant", &ColorScheme::onSurfaceVariant, &ColorScheme::surfaceVariant},
-    {"onSurfaceVariant/surfaceContainerHigh", &ColorScheme::onSurfaceVariant, &ColorScheme::surfaceContainerHigh},
-    {"onInverseSurface/inverseSurface", &ColorScheme::onInverseSurface, &ColorScheme::inverseSurface},
-    {"inversePrimary/inverseSurface", &ColorScheme::inversePrimary, &ColorScheme::inverseSurface},
-    {"primary/surface", &ColorScheme::primary, &ColorScheme::surface},
-    {"primary/surfaceContainerHigh", &ColorScheme::primary, &ColorScheme::surfaceContainerHigh},
-    {"error/surface", &ColorScheme::error, &ColorScheme::surface},
+        {"onPrimary/primary", &ColorScheme::onPrimary, &ColorScheme::primary},
+        {"onPrimaryContainer/primaryContainer", &ColorScheme::onPrimaryContainer,
+         &ColorScheme::primaryContainer},
+        {"onSecondary/secondary", &ColorScheme::onSecondary, &ColorScheme::secondary},
+        {"onSecondaryContainer/secondaryContainer", &ColorScheme::onSecondaryContainer,
+         &ColorScheme::secondaryContainer},
+        {"onTertiary/tertiary", &ColorScheme::onTertiary, &ColorScheme::tertiary},
+        {"onTertiaryContainer/tertiaryContainer", &ColorScheme::onTertiaryContainer,
+         &ColorScheme::tertiaryContainer},
+        {"onError/error", &ColorScheme::onError, &ColorScheme::error},
+        {"onErrorContainer/errorContainer", &ColorScheme::onErrorContainer, &ColorScheme::errorContainer},
+        {"onBackground/background", &ColorScheme::onBackground, &ColorScheme::background},
+        {"onSurface/surface", &ColorScheme::onSurface, &ColorScheme::surface},
+        {"onSurface/surfaceContainerLow", &ColorScheme::onSurface, &ColorScheme::surfaceContainerLow},
+        {"onSurface/surfaceContainer", &ColorScheme::onSurface, &ColorScheme::surfaceContainer},
+        {"onSurface/surfaceContainerHigh", &ColorScheme::onSurface, &ColorScheme::surfaceContainerHigh},
+        {"onSurface/surfaceContainerHighest", &ColorScheme::onSurface, &ColorScheme::surfaceContainerHighest},
+        {"onSurfaceVariant/surface", &ColorScheme::onSurfaceVariant, &ColorScheme::surface},
+        {"onSurfaceVariant/surfaceVariant", &ColorScheme::onSurfaceVariant, &ColorScheme::surfaceVariant},
+        {"onSurfaceVariant/surfaceContainerHigh", &ColorScheme::onSurfaceVariant,
+         &ColorScheme::surfaceContainerHigh},
+        {"onInverseSurface/inverseSurface", &ColorScheme::onInverseSurface, &ColorScheme::inverseSurface},
+        {"inversePrimary/inverseSurface", &ColorScheme::inversePrimary, &ColorScheme::inverseSurface},
+        {"primary/surface", &ColorScheme::primary, &ColorScheme::surface},
+        {"primary/surfaceContainerHigh", &ColorScheme::primary, &ColorScheme::surfaceContainerHigh},
+        {"error/surface", &ColorScheme::error, &ColorScheme::surface},
 };
 
 const QRgb kSeeds[] = {
-    kDefaultSeedColor, 0xFF6750A4, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF,
-    0xFFFF00FF,        0xFF000000, 0xFFFFFFFF, 0xFF808080, 0xFF3F51B5, 0xFFFF9800, 0xFF795548,
+        kDefaultSeedColor, 0xFF6750A4, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF,
+        0xFFFF00FF,        0xFF000000, 0xFFFFFFFF, 0xFF808080, 0xFF3F51B5, 0xFFFF9800, 0xFF795548,
 };
 
 double tone(const QColor &color)
@@ -93,10 +96,10 @@ private slots:
         for (const Pair &pair : kTextPairs) {
             const double ratio = ColorMath::contrastRatio(scheme.*pair.foreground, scheme.*pair.background);
             QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2 (%3 on %4)")
-                                                  .arg(QLatin1String(pair.text))
-                                                  .arg(ratio, 0, 'f', 2)
-                                                  .arg((scheme.*pair.foreground).name(),
-                                                       (scheme.*pair.background).name())));
+                                                      .arg(QLatin1String(pair.text))
+                                                      .arg(ratio, 0, 'f', 2)
+                                                      .arg((scheme.*pair.foreground).name(),
+                                                           (scheme.*pair.background).name())));
         }
         // Outlines separate shapes; they only need the non-text contrast.
         QVERIFY(ColorMath::contrastRatio(scheme.outline, scheme.surface) >= 3.0);
@@ -108,13 +111,15 @@ private slots:
         QTest::addColumn<QColor>("color");
         QTest::addColumn<double>("expectedTone");
         for (const bool dark : {false, true}) {
-            const ColorScheme s = colorSchemeFromSeed(dark ? Brightness::Dark : Brightness::Light, kDefaultSeedColor);
+            const ColorScheme s
+                    = colorSchemeFromSeed(dark ? Brightness::Dark : Brightness::Light, kDefaultSeedColor);
             const char *b = dark ? "dark" : "light";
             QTest::addRow("%s primary", b) << dark << s.primary << (dark ? 80.0 : 40.0);
             QTest::addRow("%s onPrimary", b) << dark << s.onPrimary << (dark ? 20.0 : 100.0);
             QTest::addRow("%s primaryContainer", b) << dark << s.primaryContainer << (dark ? 30.0 : 90.0);
             QTest::addRow("%s surface", b) << dark << s.surface << (dark ? 6.0 : 98.0);
-            QTest::addRow("%s surfaceContainerHigh", b) << dark << s.surfaceContainerHigh << (dark ? 17.0 : 92.0);
+            QTest::addRow("%s surfaceContainerHigh", b)
+                    << dark << s.surfaceContainerHigh << (dark ? 17.0 : 92.0);
             QTest::addRow("%s onSurface", b) << dark << s.onSurface << (dark ? 90.0 : 10.0);
             QTest::addRow("%s error", b) << dark << s.error << (dark ? 80.0 : 40.0);
             QTest::addRow("%s inverseSurface", b) << dark << s.inverseSurface << (dark ? 90.0 : 20.0);
@@ -149,7 +154,8 @@ private slots:
             for (const QColor &c : {s.primary, s.primaryContainer, s.secondaryContainer}) {
                 double difference = qAbs(ColorMath::toLch(c).h - seedHue);
                 difference = std::min(difference, 360 - difference);
-                QVERIFY2(difference < 6, qPrintable(QStringLiteral("%1 vs seed hue %2").arg(c.name()).arg(seedHue)));
+                QVERIFY2(difference < 6,
+                         qPrintable(QStringLiteral("%1 vs seed hue %2").arg(c.name()).arg(seedHue)));
             }
         }
     }

@@ -96,7 +96,7 @@ QByteArray AutoStart::entryContents() const
                                         "Exec=%1\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(execValue(m_executablePath));
+                                 .arg(execValue(m_executablePath));
     return text.toUtf8();
 }
 

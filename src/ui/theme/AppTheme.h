@@ -22,9 +22,9 @@ class AppTheme : public QObject
     Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(bool dark READ dark NOTIFY schemeChanged)
     Q_PROPERTY(QColor primaryColor READ primaryColor WRITE setPrimaryColor RESET resetPrimaryColor NOTIFY
-                   primaryColorChanged)
+                       primaryColorChanged)
     Q_PROPERTY(QColor paletteColor READ paletteColor WRITE setPaletteColor RESET resetPaletteColor NOTIFY
-                   paletteColorChanged)
+                       paletteColorChanged)
     Q_PROPERTY(QColor seed READ seed NOTIFY schemeChanged)
 
     Q_PROPERTY(QColor primary READ primary NOTIFY schemeChanged)
@@ -65,6 +65,11 @@ class AppTheme : public QObject
     Q_PROPERTY(QColor onInverseSurface READ onInverseSurface NOTIFY schemeChanged)
     Q_PROPERTY(QColor surfaceTint READ surfaceTint NOTIFY schemeChanged)
     Q_PROPERTY(QColor tintedSurface READ tintedSurface NOTIFY schemeChanged)
+
+    Q_PROPERTY(QColor fabBackground READ fabBackground NOTIFY schemeChanged)
+    Q_PROPERTY(QColor fabForeground READ fabForeground NOTIFY schemeChanged)
+    Q_PROPERTY(QColor elevatedButtonForeground READ elevatedButtonForeground NOTIFY schemeChanged)
+    Q_PROPERTY(int buttonPadding READ buttonPadding CONSTANT)
 
     Q_PROPERTY(QColor gradientTop READ gradientTop NOTIFY schemeChanged)
     Q_PROPERTY(QColor gradientMiddle READ gradientMiddle NOTIFY schemeChanged)
@@ -143,6 +148,14 @@ public:
     QColor onInverseSurface() const { return m_scheme.onInverseSurface; }
     QColor surfaceTint() const { return m_scheme.surfaceTint; }
     QColor tintedSurface() const;
+
+    // Floating action buttons: primary in the light theme, primary container in the dark one.
+    QColor fabBackground() const { return dark() ? m_scheme.primaryContainer : m_scheme.primary; }
+    QColor fabForeground() const { return dark() ? m_scheme.onPrimaryContainer : m_scheme.onPrimary; }
+    // Elevated buttons draw white text in the dark theme and the usual primary text in the light one.
+    QColor elevatedButtonForeground() const { return dark() ? QColor(Qt::white) : m_scheme.primary; }
+    // Inner spacing of elevated and text buttons on desktop, on every side.
+    int buttonPadding() const { return 16; }
 
     QColor gradientTop() const;
     QColor gradientMiddle() const;

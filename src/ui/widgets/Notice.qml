@@ -22,7 +22,6 @@ Item {
     property var margin: undefined
     readonly property bool floating: typeof margin === "number"
     property int duration: 4000
-    readonly property bool closing: exitAnimation.running || dismissed
     property bool dismissed: false
 
     signal actionPressed()

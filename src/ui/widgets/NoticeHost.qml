@@ -52,7 +52,8 @@ Item {
     function show(kind, message, options, extra) {
         removeCurrent()
         const o = options || {}
-        const properties = {kind: kind, message: message === undefined || message === null ? "" : String(message)}
+        const text = message === undefined || message === null ? "" : String(message)
+        const properties = {kind: kind, message: text}
         const action = o.action
         if (action && action.label)
             properties.actionLabel = String(action.label)

@@ -1,21 +1,12 @@
 #pragma once
 
 #include "core/state/NoticeCenter.h"
+#include "ui/widgets/NoticeCenterForeign.h"
 
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-
-// NoticeCenter lives in the core library, without QML; this makes it a QML type so that a property
-// can hold one and QML can read its Kind values.
-struct NoticeCenterForeign
-{
-    Q_GADGET
-    QML_FOREIGN(NoticeCenter)
-    QML_NAMED_ELEMENT(NoticeCenter)
-    QML_UNCREATABLE("The application makes the one NoticeCenter")
-};
 
 // Where QML asks for a notice (singleton `Notices`, one per engine). The window's NoticeHost
 // listens to it and to `center`, the application's NoticeCenter, through which C++ code asks.

@@ -35,6 +35,8 @@ Popup {
         return true
     }
 
+    // Over the whole window, wherever the popup is declared.
+    parent: Overlay.overlay
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -8,8 +8,9 @@ AppDialog {
     id: dialog
 
     property string initialText
-    property string cancelText: "Cancel"
-    property string okText: "OK"
+    // From the translations ("t", set by the application) when they are there.
+    property string cancelText: typeof t !== "undefined" && t ? t.common.cancel : "Cancel"
+    property string okText: typeof t !== "undefined" && t ? t.common.ok : "OK"
     readonly property alias textField: field
 
     function submit() {
