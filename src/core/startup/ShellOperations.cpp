@@ -2,6 +2,7 @@
 
 #include "core/startup/DiscoveryOperations.h"
 #include "core/state/AppContainer.h"
+#include "discovery/NetworkInfoNotifier.h"
 
 ShellOperations::ShellOperations(AppContainer &container, QObject *parent)
     : QObject(parent)
@@ -32,7 +33,7 @@ QCoro::Task<void> ShellOperations::restartServer()
 
 QCoro::Task<void> ShellOperations::watchNetwork()
 {
-    co_return;
+    co_await m_container.networkInfo().watchNetwork();
 }
 
 QCoro::Task<bool> ShellOperations::ensureCapturePermission()

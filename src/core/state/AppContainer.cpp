@@ -7,7 +7,10 @@
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
 #include "core/state/NoticeCenter.h"
+#include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NetworkInfoNotifier.h"
 #include "i18n/LocaleSettings.h"
+#include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/security/SecurityNotifier.h"
 
 AppContainer::AppContainer(StartupValues values, LocaleSettings &localeSettings, QObject *parent)
@@ -37,6 +40,23 @@ SettingsNotifier &AppContainer::settings()
 SecurityNotifier &AppContainer::security()
 {
     return lazy(m_security, [this] { return std::make_unique<SecurityNotifier>(preferences()); });
+}
+
+PairedDevicesNotifier &AppContainer::pairedDevices()
+{
+    return lazy(m_pairedDevices,
+        [this] { return std::make_unique<PairedDevicesNotifier>(m_values.preferences); });
+}
+
+NearbyDevicesNotifier &AppContainer::nearbyDevices()
+{
+    return lazy(m_nearbyDevices,
+        [this] { return std::make_unique<NearbyDevicesNotifier>(nullptr, &pairedDevices()); });
+}
+
+NetworkInfoNotifier &AppContainer::networkInfo()
+{
+    return lazy(m_networkInfo, [] { return std::make_unique<NetworkInfoNotifier>(); });
 }
 
 NoticeCenter &AppContainer::notices()

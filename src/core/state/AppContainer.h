@@ -12,8 +12,11 @@
 class DiscoveryOperations;
 class HomeTabNotifier;
 class LocaleSettings;
+class NearbyDevicesNotifier;
+class NetworkInfoNotifier;
 class NetworkLogNotifier;
 class NoticeCenter;
+class PairedDevicesNotifier;
 class PreferencesStore;
 class SecurityNotifier;
 class SettingsNotifier;
@@ -48,6 +51,9 @@ public:
     NetworkLogNotifier &networkLog();
     SettingsNotifier &settings();
     SecurityNotifier &security();
+    PairedDevicesNotifier &pairedDevices();
+    NearbyDevicesNotifier &nearbyDevices();
+    NetworkInfoNotifier &networkInfo();
     // Notices asked for by code outside the screens; the window's notice host shows them.
     NoticeCenter &notices();
     // The home page's current tab.
@@ -72,6 +78,9 @@ private:
     std::unique_ptr<NetworkLogNotifier> m_networkLog;
     std::unique_ptr<SettingsNotifier> m_settings;
     std::unique_ptr<SecurityNotifier> m_security;
+    std::unique_ptr<PairedDevicesNotifier> m_pairedDevices;
+    std::unique_ptr<NetworkInfoNotifier> m_networkInfo;
+    std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
     std::unique_ptr<NoticeCenter> m_notices;
     std::unique_ptr<HomeTabNotifier> m_homeTab;
     // Last: the discovery operations use the holders above.

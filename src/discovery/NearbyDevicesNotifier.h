@@ -1,0 +1,109 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include "core/records/Device.h"
+#include "core/records/NearbyDevicesState.h"
+#include "discovery/PresenceRecord.h"
+
+class PairedDevicesNotifier;
+class PeerClient;
+
+// Holder of the devices this device regards as present on the local network, with the presence
+// bookkeeping behind them. Every way of finding a peer ends in registerDevice, every way of
+// losing one in removeDevice. The operations here are synchronous and never interrupted; the
+// checks that ask peers over HTTPS are coroutines that read the state afresh after each await.
+//
+// The heartbeat, UDP announcements, mDNS and the scans are separate classes that act through
+// the operations below: they read and change the presence records, the pending fingerprints
+// and the running scan addresses here, and connect to recheckDue() for the short re-check.
+class NearbyDevicesNotifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The current time; tests pass their own.
+    using Clock = std::function<QDateTime()>;
+
+    static constexpr qint64 kPresencePurgeIntervalMs = 30'000;
+
+    // `peerClient` and `pairedDevices` serve the checks only, so they may be null where no
+    // check runs.
+    NearbyDevicesNotifier(PeerClient *peerClient, PairedDevicesNotifier *pairedDevices, Clock clock = {},
+        QObject *parent = nullptr);
+    ~NearbyDevicesNotifier() override;
+
+    const NearbyDevicesState &state() const { return m_state; }
+    QDateTime now() const { return m_clock(); }
+
+    // Adds the device or brings it up to date; at most one device per fingerprint (exact text)
+    // stays. Also refreshes the address's last success and the fingerprint's presence record.
+    void registerDevice(const Device &device);
+    // Removes the device at `ip` with its bookkeeping; true when one was there. With
+    // `expectedFingerprint` (a UDP exit announcement) a device of another fingerprint (letter
+    // case aside) stays.
+    bool removeDevice(const QString &ip, std::optional<QString> expectedFingerprint = std::nullopt);
+    // Forgets every device and all presence bookkeeping.
+    void clearDevices();
+    void setScanning(bool scanning);
+    // The local addresses whose subnet scan runs now.
+    void setRunningIps(std::set<QString> runningIps);
+
+    bool knowsIp(const QString &ip) const;
+    std::optional<Device> deviceAt(const QString &ip) const;
+    // The first device whose fingerprint equals `fingerprint` ignoring letter case.
+    std::optional<Device> deviceByFingerprint(const QString &fingerprint) const;
+
+    // Presence bookkeeping.
+    void markPresence(const QString &fingerprint, PresenceSource source);
+    // Drops the presence records of fingerprints that are neither nearby devices nor recently
+    // sighted.
+    void purgePresence(const QDateTime &now);
+    // The later of the address's last success (else the last contact) and a recent sighting.
+    std::optional<QDateTime> lastSeen(const Device &device, const QDateTime &now) const;
+    const QHash<QString, PresenceRecord> &presence() const { return m_presence; }
+    std::optional<PresenceRecord> presenceOf(const QString &fingerprint) const;
+    // The fingerprint's record, created empty when missing.
+    PresenceRecord &presenceRecord(const QString &fingerprint);
+    // Time of the last registration of any device at each address.
+    const QHash<QString, QDateTime> &lastSuccess() const { return m_lastSuccess; }
+    std::optional<QDateTime> lastSuccessAt(const QString &ip) const;
+
+    // Devices to re-check soon. The re-check timer is a one-shot that emits recheckDue(); it is
+    // cancelled whenever the pending set becomes empty.
+    const QSet<QString> &pendingFingerprints() const { return m_pendingFingerprints; }
+    void addPendingFingerprint(const QString &fingerprint);
+    void removePendingFingerprint(const QString &fingerprint);
+    // Starts the re-check timer unless it runs already.
+    void scheduleRecheck(std::chrono::milliseconds delay);
+    void cancelRecheck();
+    bool isRecheckScheduled() const { return m_recheckTimer.isActive(); }
+
+Q_SIGNALS:
+    void stateChanged();
+    void recheckDue();
+
+private:
+    void setState(NearbyDevicesState state);
+
+    PeerClient *m_peerClient;
+    PairedDevicesNotifier *m_pairedDevices;
+    Clock m_clock;
+
+    NearbyDevicesState m_state;
+    QHash<QString, QDateTime> m_lastSuccess;
+    QHash<QString, PresenceRecord> m_presence;
+    QSet<QString> m_pendingFingerprints;
+    std::optional<QDateTime> m_lastPresencePurge;
+    QTimer m_recheckTimer;
+};
