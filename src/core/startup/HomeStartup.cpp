@@ -52,6 +52,7 @@ QCoro::Task<void> HomeStartup::onHomeFirstFrame()
         m_powerEvents->catchTermination();
     }
     m_startupDone = true;
+    qCDebug(lcInit) << "Home start-up done";
     Q_EMIT startupDoneChanged();
 }
 

@@ -4,16 +4,17 @@
 #include "core/state/AppContainer.h"
 #include "discovery/NetworkInfoNotifier.h"
 
-ShellOperations::ShellOperations(AppContainer &container, QObject *parent)
+ShellOperations::ShellOperations(AppContainer &container, DiscoveryOperations *discovery, QObject *parent)
     : QObject(parent)
     , m_container(container)
+    , m_discovery(discovery)
 { }
 
 ShellOperations::~ShellOperations() = default;
 
 DiscoveryOperations &ShellOperations::discovery() const
 {
-    return m_container.discovery();
+    return m_discovery ? *m_discovery : m_container.discovery();
 }
 
 bool ShellOperations::serverRunning() const

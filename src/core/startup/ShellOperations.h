@@ -16,7 +16,9 @@ class ShellOperations : public QObject
     Q_OBJECT
 
 public:
-    explicit ShellOperations(AppContainer &container, QObject *parent = nullptr);
+    // `discovery` stands in for the container's discovery operations when given.
+    explicit ShellOperations(
+        AppContainer &container, DiscoveryOperations *discovery = nullptr, QObject *parent = nullptr);
     ~ShellOperations() override;
 
     AppContainer &container() const { return m_container; }
@@ -44,4 +46,5 @@ Q_SIGNALS:
 
 private:
     AppContainer &m_container;
+    DiscoveryOperations *m_discovery;
 };

@@ -14,6 +14,7 @@
 
 #include "core/records/ApiRoute.h"
 #include "core/settings/PreferencesStore.h"
+#include "protocol/security/DeviceIdentity.h"
 #include "protocol/security/SecurityLoader.h"
 
 namespace {
@@ -27,8 +28,9 @@ QSslConfiguration instanceCheckTls(const PreferencesStore &store)
     tls.setCaCertificates({});
     try {
         const StoredSecurityContext identity = loadStoredSecurityContext(store);
-        const QSslCertificate certificate(QByteArray::fromBase64(identity.certificate.toLatin1()), QSsl::Der);
-        const QSslKey key(QByteArray::fromBase64(identity.privateKey.toLatin1()), QSsl::Rsa, QSsl::Der);
+        const QSslCertificate certificate(toCertificatePem(identity.certificate).toLatin1(), QSsl::Pem);
+        const QSslKey key(
+            toPrivateKeyPem(identity.privateKey).toLatin1(), QSsl::Rsa, QSsl::Pem, QSsl::PrivateKey);
         if (!certificate.isNull() && !key.isNull()) {
             tls.setLocalCertificate(certificate);
             tls.setPrivateKey(key);

@@ -176,7 +176,7 @@ void AppSession::mountScreens()
 {
     Q_ASSERT(m_container);
     m_operations = std::make_unique<ShellOperations>(*m_container);
-    m_exit = std::make_unique<ApplicationExit>(m_tray.get(), m_container->discovery());
+    m_exit = std::make_unique<ApplicationExit>(m_tray.get(), m_operations->discovery());
     m_powerEvents = std::make_unique<DesktopPowerEvents>();
 
     HomeStartup::Hooks hooks;

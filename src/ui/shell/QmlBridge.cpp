@@ -1,6 +1,9 @@
 #include "ui/shell/QmlBridge.h"
 
+#include <memory>
+
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -12,6 +15,15 @@
 #include "ui/widgets/Notices.h"
 
 namespace {
+
+// The module's types are registered when an engine first imports it.
+void importModule(QQmlEngine &engine)
+{
+    QQmlComponent probe(&engine);
+    probe.setData(
+        "import QtQml\nimport Orvanta\nQtObject {}\n", QUrl(QStringLiteral("qrc:/orvanta-bridge/Probe.qml")));
+    std::unique_ptr<QObject> object(probe.create());
+}
 
 template <typename T> T *engineSingleton(QQmlEngine &engine, const char *name)
 {
@@ -50,6 +62,7 @@ QmlBridge *QmlBridge::attach(QQmlEngine &engine, QmlBridgeContext context)
     const QmlBridgeContext &c = bridge->m_context;
 
     engine.rootContext()->setContextProperty(QStringLiteral("t"), c.texts);
+    importModule(engine);
     engine.setUiLanguage(c.texts->localeTag());
 
     if (auto *notices = engineSingleton<Notices>(engine, "Notices"))
