@@ -3,6 +3,7 @@
 #include "core/startup/DiscoveryOperations.h"
 #include "core/state/AppContainer.h"
 #include "discovery/NetworkInfoNotifier.h"
+#include "protocol/server/ServerNotifier.h"
 
 ShellOperations::ShellOperations(AppContainer &container, DiscoveryOperations *discovery, QObject *parent)
     : QObject(parent)
@@ -19,17 +20,17 @@ DiscoveryOperations &ShellOperations::discovery() const
 
 bool ShellOperations::serverRunning() const
 {
-    return false;
+    return m_container.server().state().has_value();
 }
 
 QCoro::Task<void> ShellOperations::startServerFromSettings()
 {
-    co_return;
+    co_await m_container.server().startServerFromSettings();
 }
 
 QCoro::Task<void> ShellOperations::restartServer()
 {
-    co_return;
+    co_await m_container.server().restartServer();
 }
 
 QCoro::Task<void> ShellOperations::watchNetwork()

@@ -47,4 +47,5 @@ Q_SIGNALS:
 private:
     AppContainer &m_container;
     DiscoveryOperations *m_discovery;
+    bool m_serverRunning = false;
 };

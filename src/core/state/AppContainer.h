@@ -11,15 +11,19 @@
 
 class DiscoveryOperations;
 class HomeTabNotifier;
+class HttpClients;
 class LocaleSettings;
 class NearbyDevicesNotifier;
 class NetworkInfoNotifier;
 class NetworkLogNotifier;
 class NoticeCenter;
 class PairedDevicesNotifier;
+class PeerClient;
 class PreferencesStore;
 class SecurityNotifier;
+class ServerNotifier;
 class SettingsNotifier;
+class TlsFingerprintStore;
 
 // What the start-up hands the container instead of letting it build them.
 struct StartupValues
@@ -54,6 +58,10 @@ public:
     PairedDevicesNotifier &pairedDevices();
     NearbyDevicesNotifier &nearbyDevices();
     NetworkInfoNotifier &networkInfo();
+    TlsFingerprintStore &fingerprintStore();
+    HttpClients &httpClients();
+    ServerNotifier &server();
+    PeerClient &peerClient();
     // Notices asked for by code outside the screens; the window's notice host shows them.
     NoticeCenter &notices();
     // The home page's current tab.
@@ -78,10 +86,14 @@ private:
     std::unique_ptr<NetworkLogNotifier> m_networkLog;
     std::unique_ptr<SettingsNotifier> m_settings;
     std::unique_ptr<SecurityNotifier> m_security;
+    std::unique_ptr<NoticeCenter> m_notices;
     std::unique_ptr<PairedDevicesNotifier> m_pairedDevices;
     std::unique_ptr<NetworkInfoNotifier> m_networkInfo;
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
-    std::unique_ptr<NoticeCenter> m_notices;
+    std::unique_ptr<TlsFingerprintStore> m_fingerprintStore;
+    std::unique_ptr<HttpClients> m_httpClients;
+    std::unique_ptr<ServerNotifier> m_server;
+    std::unique_ptr<PeerClient> m_peerClient;
     std::unique_ptr<HomeTabNotifier> m_homeTab;
     // Last: the discovery operations use the holders above.
     std::unique_ptr<DiscoveryOperations> m_discovery;
