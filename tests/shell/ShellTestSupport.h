@@ -10,12 +10,14 @@
 #include "../prefs/PrefsTestSupport.h"
 #include "core/settings/InitPreferences.h"
 #include "core/settings/PreferencesStore.h"
+#include "core/startup/AppRootController.h"
 #include "core/startup/DiscoveryOperations.h"
 #include "core/startup/HomeStartup.h"
 #include "core/startup/ShellOperations.h"
 #include "core/state/AppContainer.h"
 #include "i18n/LocaleSettings.h"
 #include "i18n/TranslationProvider.h"
+#include "protocol/server/ServerNotifier.h"
 
 // Stands in for the discovery operations, which come with the discovery work: it writes down
 // each call in order ("smartScan(quick)", "sendExitAnnouncement", ...).
@@ -68,6 +70,7 @@ struct ShellWorld
     RecordingDiscovery discovery;
     std::unique_ptr<AppContainer> container;
     std::unique_ptr<ShellOperations> operations;
+    std::unique_ptr<AppRootController> root;
     std::unique_ptr<HomeStartup> startup;
     QList<bool> autoStartCalls;
     int terminations = 0;
@@ -83,6 +86,7 @@ struct ShellWorld
         values.preferences = store;
         container = std::make_unique<AppContainer>(std::move(values), locale);
         operations = std::make_unique<ShellOperations>(*container, &discovery);
+        root = std::make_unique<AppRootController>(*operations);
         HomeStartup::Hooks hooks;
         hooks.setAutoStart = [this](bool enable) {
             autoStartCalls << enable;
@@ -95,7 +99,11 @@ struct ShellWorld
 
     ~ShellWorld()
     {
+        // A listener left open would still take the next test's connections.
+        if (container->server().state())
+            awaitTask(container->server().stopServer());
         startup.reset();
+        root.reset();
         operations.reset();
         container.reset();
     }

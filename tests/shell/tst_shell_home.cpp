@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTcpServer>
 #include <QtTest>
 
 #include "QmlTestHarness.h"
@@ -9,6 +10,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/startup/HomeTabNotifier.h"
 #include "core/state/NoticeCenter.h"
+#include "discovery/NetworkInfoNotifier.h"
 #include "ui/shell/QmlBridge.h"
 
 namespace {
@@ -78,6 +80,10 @@ private slots:
 
     void cleanup()
     {
+        // A server start still in flight would outlive the holders.
+        m_world->discovery.holdSmartScan = false;
+        if (QmlBridge::isAttached(&h->engine()))
+            QTRY_VERIFY_WITH_TIMEOUT(m_world->startup->isStartupDone(), 15000);
         h.reset();
         m_world.reset();
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);
@@ -145,15 +151,35 @@ private slots:
         QCOMPARE(find("appBarTitle")->property("text").toString(), QStringLiteral("Devices"));
     }
 
-    // Before the start-up after the first frame is done no server entry shows, even though no
-    // server runs yet; afterwards (no server here) the wide panel shows it as its sixth entry.
-    void serverEntryAfterStartup()
+    // With the server running there is no server entry; the compact app bar keeps its settings
+    // button.
+    void serverRunningShowsNoEntry()
     {
+        QVERIFY(load(900));
+        waitForStartup();
+        QVERIFY(shell()->property("serverRunning").toBool());
+        QVERIFY(!panelShown("serverErrorEntry"));
+        QVERIFY(h->setWindowWidth(600));
+        QTRY_VERIFY(shown("settingsButton"));
+        QVERIFY(!shown("serverErrorButton"));
+    }
+
+    // A failed server start shows its error and the start goes on; no server entry shows until
+    // the start-up after the first frame is done, then the wide panel shows it as its sixth entry
+    // and the compact app bar as its red button.
+    void serverEntryAfterFailedStart()
+    {
+        QTcpServer blocker;
+        QVERIFY(blocker.listen(QHostAddress::AnyIPv4, 0));
+        m_world->container->settings().setPort(blocker.serverPort());
         m_world->discovery.holdSmartScan = true;
         QVERIFY(load(900));
         QTRY_COMPARE(m_world->discovery.calls, QStringList { "smartScan(quick)" });
-        QTest::qWait(50);
+        QVERIFY(currentNotice());
+        QCOMPARE(currentNotice()->property("kind").toString(), QStringLiteral("error"));
+        QVERIFY(!currentNotice()->property("message").toString().isEmpty());
         QVERIFY(!shell()->property("startupDone").toBool());
+        QVERIFY(!shell()->property("serverRunning").toBool());
         QVERIFY(!panelShown("serverErrorEntry"));
 
         m_world->discovery.holdSmartScan = false;
@@ -162,27 +188,43 @@ private slots:
         auto *entry = panelEntry("serverErrorEntry");
         QCOMPARE(entry->property("text").toString(), QStringLiteral("Error"));
         QVERIFY(entry->property("danger").toBool());
-        // Never in the drawer.
         QCOMPARE(find("drawerNavigation")->property("showServerEntry").toBool(), false);
 
-        // In the compact layout the same state is the red app-bar button instead of the settings one.
         QVERIFY(h->setWindowWidth(600));
         QTRY_VERIFY(shown("serverErrorButton"));
         QVERIFY(!shown("settingsButton"));
+        QCOMPARE(find("serverErrorButton")->property("tooltip").toString(), QStringLiteral("Error"));
     }
 
-    // The server entry asks first: dismissing changes nothing, confirming restarts the server,
-    // says so and runs a quick scan.
+    // The server entry asks first: dismissing changes nothing; a failed restart shows its error
+    // and the entry stays; once the port is free a restart says so, runs a quick scan, and the
+    // entry goes.
     void restartServerConfirmed()
     {
+        auto blocker = std::make_unique<QTcpServer>();
+        QVERIFY(blocker->listen(QHostAddress::AnyIPv4, 0));
+        m_world->container->settings().setPort(blocker->serverPort());
         QVERIFY(load(900));
         waitForStartup();
         QTRY_VERIFY(panelShown("serverErrorEntry"));
+        // The first refresh of the local addresses restarts discovery; that is not the restart here.
+        QTRY_VERIFY(m_world->container->networkInfo().state().initialized);
+        QTest::qWait(50);
         m_world->discovery.calls.clear();
 
-        QVERIFY(h->click(panelEntry("serverErrorEntry")));
-        QObject *sheet = find("serverErrorSheet");
-        QVERIFY(h->waitOpened(sheet));
+        auto openSheet = [this]() -> QObject * {
+            // The navigator destroys a closed sheet a moment later.
+            QElapsedTimer clock;
+            clock.start();
+            while (find("serverErrorSheet") && clock.elapsed() < 3000)
+                QTest::qWait(20);
+            if (!h->click(panelEntry("serverErrorEntry")))
+                return nullptr;
+            QObject *sheet = find("serverErrorSheet");
+            return h->waitOpened(sheet) ? sheet : nullptr;
+        };
+        QObject *sheet = openSheet();
+        QVERIFY(sheet);
         QCOMPARE(sheet->property("title").toString(), QStringLiteral("Server Error"));
         QCOMPARE(sheet->property("text").toString(),
             QStringLiteral("Other devices cannot connect. Select \"Restart Server\" to try to fix this."));
@@ -193,16 +235,29 @@ private slots:
         // The navigator destroys a sheet once it has closed.
         QTRY_VERIFY(!dismissed || !dismissed->property("visible").toBool());
         QTest::qWait(50);
-        QVERIFY(m_world->discovery.calls.isEmpty());
+        QVERIFY2(m_world->discovery.calls.isEmpty(), qPrintable(m_world->discovery.calls.join(',')));
         QCOMPARE(navigator()->property("depth").toInt(), 1);
 
-        QVERIFY(h->click(panelEntry("serverErrorEntry")));
-        sheet = find("serverErrorSheet");
-        QVERIFY(h->waitOpened(sheet));
+        QPointer<QObject> startError(currentNotice());
+        sheet = openSheet();
+        QVERIFY(sheet);
         QVERIFY(h->click(h->find("confirmButton", sheet)));
-        QTRY_VERIFY(currentNotice());
-        QCOMPARE(currentNotice()->property("message").toString(), QStringLiteral("Server restarted"));
+        QTRY_VERIFY(currentNotice() && currentNotice() != startError);
+        QCOMPARE(currentNotice()->property("kind").toString(), QStringLiteral("error"));
+        QTest::qWait(50);
+        QVERIFY(m_world->discovery.calls.isEmpty());
+        QVERIFY(panelShown("serverErrorEntry"));
+
+        blocker.reset();
+        sheet = openSheet();
+        QVERIFY(sheet);
+        QVERIFY(h->click(h->find("confirmButton", sheet)));
+        QTRY_COMPARE(currentNotice() ? currentNotice()->property("message").toString() : QString(),
+            QStringLiteral("Server restarted"));
+        QCOMPARE(currentNotice()->property("kind").toString(), QStringLiteral("info"));
         QTRY_COMPARE(m_world->discovery.calls, QStringList { "quickScan" });
+        QVERIFY(shell()->property("serverRunning").toBool());
+        QTRY_VERIFY(!panelShown("serverErrorEntry"));
     }
 
     // Notices asked for from C++ show in the root's host for their time: 4 s, errors 10 s.

@@ -1,4 +1,5 @@
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
 #include "ShellTestSupport.h"
@@ -10,6 +11,8 @@
 #include "core/startup/StartupArguments.h"
 #include "core/startup/WelcomeCompletion.h"
 #include "core/state/NoticeCenter.h"
+#include "discovery/NetworkInfoNotifier.h"
+#include "protocol/server/ServerNotifier.h"
 
 // The start-up's pieces that need no window: the hidden-start option, the home tab holder, the
 // welcome flag, the work after the first frame with its power events, and the root's reaction to
@@ -70,8 +73,9 @@ private slots:
     }
 
     // After the first frame, in order: the capture tab, the window frame's brightness, the
-    // network watch, the server, the quick smart scan; the autostart entry follows the setting a
-    // moment later; only then does the start count as done.
+    // network watch (whose first refresh restarts discovery), the server, the quick smart scan;
+    // the autostart entry follows the setting a moment later; only then does the start count as
+    // done.
     void sequenceAfterTheFirstFrame()
     {
         ShellWorld world;
@@ -94,13 +98,17 @@ private slots:
         QCOMPARE(done.count(), 1);
         QCOMPARE(world.container->homeTab().state(), HomeTab::capture);
         QCOMPARE(brightnessCalls, 1);
-        QCOMPARE(world.discovery.calls, QStringList { "smartScan(quick)" });
+        QVERIFY(world.discovery.calls.contains(QStringLiteral("smartScan(quick)")));
+        QTRY_VERIFY(world.container->networkInfo().state().initialized);
+        QCOMPARE(world.discovery.calls.count(QStringLiteral("restartDiscovery")), 1);
+        QVERIFY(world.container->server().state());
+        QCOMPARE(world.container->server().state()->port, world.container->settings().state().port);
         QVERIFY(world.autoStartCalls.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(world.autoStartCalls, QList<bool> { false }, 2000);
 
         // Once per process.
         awaitTask(startup.onHomeFirstFrame());
-        QCOMPARE(world.discovery.calls.size(), 1);
+        QCOMPARE(world.discovery.calls.size(), 2);
         QCOMPARE(done.count(), 1);
     }
 
@@ -157,6 +165,25 @@ private slots:
         QCOMPARE(world.terminations, terminations);
     }
 
+    // With the port taken, the start error is shown as an error notice with its text, and the
+    // capture permission check and the scan still follow.
+    void failedServerStartGoesOn()
+    {
+        ShellWorld world;
+        QTcpServer blocker;
+        QVERIFY(blocker.listen(QHostAddress::AnyIPv4, 0));
+        world.container->settings().setPort(blocker.serverPort());
+        QSignalSpy notices(&world.container->notices(), &NoticeCenter::noticeRequested);
+        awaitTask(world.startup->onHomeFirstFrame());
+        QVERIFY(world.startup->isStartupDone());
+        QVERIFY(!world.container->server().state());
+        QVERIFY(!world.operations->serverRunning());
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.at(0).at(0).value<NoticeCenter::Kind>(), NoticeCenter::Kind::Error);
+        QVERIFY(!notices.at(0).at(1).toString().isEmpty());
+        QVERIFY(world.discovery.calls.contains(QStringLiteral("smartScan(quick)")));
+    }
+
     void networkChangeRestartsDiscovery_data()
     {
         QTest::addColumn<bool>("multicastOn");
@@ -171,17 +198,16 @@ private slots:
         QFETCH(QStringList, calls);
         ShellWorld world;
         world.discovery.multicastOn = multicastOn;
-        AppRootController root(*world.operations);
         NetworkState before;
         NetworkState after;
         after.initialized = true;
         after.localIps = { QStringLiteral("192.168.1.20") };
-        Q_EMIT world.operations->networkStateChanged(before, after);
+        Q_EMIT world.container->networkInfo().stateChanged(before, after);
         QTRY_COMPARE(world.discovery.calls, calls);
 
         // A desktop window going to the background changes nothing.
-        root.handleForegroundChange(AppRootController::AppLifecycle::background);
-        root.handleForegroundChange(AppRootController::AppLifecycle::foreground);
+        world.root->handleForegroundChange(AppRootController::AppLifecycle::background);
+        world.root->handleForegroundChange(AppRootController::AppLifecycle::foreground);
         QCOMPARE(world.discovery.calls, calls);
     }
 };

@@ -1,8 +1,12 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -124,6 +128,33 @@ class TestShellSystem : public QObject
         return viewable;
     }
 
+    // The info route of the server on this computer: its status and body (status 0: no answer).
+    static std::pair<int, QJsonObject> askInfo(quint16 port = 49283)
+    {
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/zunaro/remote/info").arg(port)));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        request.setSslConfiguration(tls);
+        request.setTransferTimeout(5000);
+        QNetworkReply *reply = network.get(request);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        finished.wait(6000);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
+        delete reply;
+        return { status, body };
+    }
+
+    static bool hasServerStartedLine(const QByteArray &log)
+    {
+        static const QRegularExpression line(
+            QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}(\d{3})?    \[INFO\] \[Server\] )"
+                           R"(Server started\. \(Port: 49283, HTTPS only\)$)"),
+            QRegularExpression::MultilineOption);
+        return line.match(QString::fromUtf8(log)).hasMatch();
+    }
+
     // SIGTERM once the start-up is done: the program ends by itself with code 0.
     void terminate(QProcess &process, QByteArray &log)
     {
@@ -158,9 +189,13 @@ private slots:
         QList<Window> windows;
         QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, 5000);
         QCOMPARE(windows.first().geometry, QRect(230, 46, 820, 708));
+        QVERIFY2(hasServerStartedLine(log), log.constData());
+        const auto [status, info] = askInfo();
+        QCOMPARE(status, 200);
 
         terminate(*process, log);
         const QJsonObject stored = readPreferences();
+        QCOMPARE(info.value("fingerprint").toString(), stored.value("orvanta.fingerprint").toString());
         QCOMPARE(stored.value("orvanta.version").toInt(), 2);
         QVERIFY(!stored.value("orvanta.fingerprint").toString().isEmpty());
         QCOMPARE(stored.value("orvanta.window_width").toDouble(), 820.0);
@@ -213,7 +248,50 @@ private slots:
         QTest::qWait(500);
         QVERIFY(viewableWindows().isEmpty());
         QCOMPARE(process->state(), QProcess::Running);
+        QVERIFY(hasServerStartedLine(log));
+        QCOMPARE(askInfo().first, 200);
         terminate(*process, log);
+    }
+
+    // A second start asks the running one to show its window and ends at once with code 0,
+    // without a server of its own; the hidden window of the first comes up.
+    void secondStart()
+    {
+        QByteArray log;
+        auto first = start({ QStringLiteral("/startup"), QStringLiteral("-v") });
+        QVERIFY(first);
+        QVERIFY2(waitForLine(*first, log, "Home start-up done"), log.constData());
+        QVERIFY(viewableWindows().isEmpty());
+
+        QElapsedTimer clock;
+        clock.start();
+        auto second = start({ QStringLiteral("-v") });
+        QVERIFY(second);
+        if (!second->waitForFinished(10000)) {
+            ::kill(pid_t(second->processId()), SIGKILL);
+            second->waitForFinished();
+            QFAIL(second->readAll().constData());
+        }
+        const qint64 elapsed = clock.elapsed();
+        const QByteArray secondLog = second->readAll();
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(!secondLog.contains("Server started"), secondLog.constData());
+        QVERIFY(secondLog.contains("Another instance is running"));
+
+        QList<Window> windows;
+        QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, 5000);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        // Again while the window is shown (and has drawn itself): still one window.
+        QTest::qWait(1500);
+        auto third = start({});
+        QVERIFY(third);
+        QVERIFY(third->waitForFinished(10000));
+        QCOMPARE(third->exitCode(), 0);
+        QCOMPARE(viewableWindows().size(), 1);
+        terminate(*first, log);
     }
 
     // A saved position left of the displays is not used: the default size, centred.

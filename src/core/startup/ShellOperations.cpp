@@ -9,7 +9,20 @@ ShellOperations::ShellOperations(AppContainer &container, DiscoveryOperations *d
     : QObject(parent)
     , m_container(container)
     , m_discovery(discovery)
-{ }
+{
+    connect(&m_container.networkInfo(), &NetworkInfoNotifier::stateChanged, this,
+        &ShellOperations::networkStateChanged);
+    ServerNotifier &server = m_container.server();
+    m_serverRunning = server.state().has_value();
+    connect(&server, &ServerNotifier::stateChanged, this, [this] {
+        const bool running = m_container.server().state().has_value();
+        if (running == m_serverRunning)
+            return;
+        m_serverRunning = running;
+        Q_EMIT serverRunningChanged(running);
+    });
+    connect(&server, &ServerNotifier::showWindowRequested, this, &ShellOperations::showWindowRequested);
+}
 
 ShellOperations::~ShellOperations() = default;
 

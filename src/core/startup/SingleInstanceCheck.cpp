@@ -11,7 +11,8 @@
 QCoro::Task<bool> askRunningInstanceToShow(const PreferencesStore &store, std::chrono::milliseconds limit)
 {
     QUrl url(routeUrl(ApiRoute::show, QStringLiteral("127.0.0.1"), store.port()));
-    url.setQuery(QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(store.instanceToken())));
+    url.setQuery(
+        QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(store.instanceToken())));
     try {
         // A store that pins nothing accepts the running instance's certificate, whatever it is:
         // the request only ever goes to loopback, and the token is what the show route checks.

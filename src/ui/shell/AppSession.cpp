@@ -232,6 +232,8 @@ void AppSession::wireDesktop()
         if (m_windowWatcher)
             m_windowWatcher->flush();
     });
-    connect(
-        m_operations.get(), &ShellOperations::showWindowRequested, m_window.get(), &AppWindow::showWindow);
+    // After the show route has answered: showing a window for the first time takes a while, and
+    // the second start waits for the answer only briefly.
+    connect(m_operations.get(), &ShellOperations::showWindowRequested, m_window.get(), &AppWindow::showWindow,
+        Qt::QueuedConnection);
 }
