@@ -14,7 +14,9 @@ Item {
         id: navigator
         objectName: "appNavigator"
         anchors.fill: parent
-        initialItem: WelcomeGate {}
+        initialItem: WelcomeGate {
+            id: gate
+        }
 
         pushEnter: Transition {
             XAnimator { from: navigator.width; to: 0; duration: 300; easing.type: Easing.OutCubic }
@@ -35,6 +37,8 @@ Item {
     NoticeHost {
         objectName: "noticeHost"
         anchors.fill: parent
+        // Above the compact home page's bottom bar while the home page is in front.
+        anchors.bottomMargin: navigator.depth === 1 ? gate.homePage.bottomInset : 0
     }
 
     AppShortcuts {

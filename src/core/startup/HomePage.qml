@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Controls.Material
 import Orvanta
 
 // The main screen: the five tabs in one page view that only the navigation moves. Below a window width
@@ -32,6 +31,8 @@ Item {
     readonly property real appBarHeight: 56
     readonly property real bottomBarHeight: 80
     readonly property real sidePanelWidth: 220
+    // What covers the bottom of the window: notices stand above it.
+    readonly property real bottomInset: compact ? bottomBarHeight : 0
 
     LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
     LayoutMirroring.childrenInherit: true
@@ -313,7 +314,19 @@ Item {
         height: home.height
         edge: home.rtl ? Qt.RightEdge : Qt.LeftEdge
         interactive: home.compact
-        Material.background: Theme.surfaceContainerLow
+
+        background: Rectangle {
+            color: Theme.surfaceContainerLow
+            // The corners away from the edge are rounded.
+            radius: 16
+
+            Rectangle {
+                width: parent.radius
+                height: parent.height
+                x: drawer.edge === Qt.LeftEdge ? 0 : parent.width - width
+                color: parent.color
+            }
+        }
 
         HomeNavigation {
             objectName: "drawerNavigation"
