@@ -89,11 +89,11 @@ private:
     std::unique_ptr<NoticeCenter> m_notices;
     std::unique_ptr<PairedDevicesNotifier> m_pairedDevices;
     std::unique_ptr<NetworkInfoNotifier> m_networkInfo;
-    std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
     std::unique_ptr<TlsFingerprintStore> m_fingerprintStore;
     std::unique_ptr<HttpClients> m_httpClients;
     std::unique_ptr<ServerNotifier> m_server;
     std::unique_ptr<PeerClient> m_peerClient;
+    std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
     std::unique_ptr<HomeTabNotifier> m_homeTab;
     // Last: the discovery operations use the holders above.
     std::unique_ptr<DiscoveryOperations> m_discovery;
