@@ -10,10 +10,10 @@
 #include "discovery/NearbyDevicesNotifier.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "i18n/LocaleSettings.h"
+#include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/client/HttpClients.h"
 #include "protocol/client/PeerClient.h"
 #include "protocol/client/TlsFingerprintStore.h"
-#include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/ServerNotifier.h"
 
