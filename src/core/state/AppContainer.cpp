@@ -7,6 +7,9 @@
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
 #include "core/state/NoticeCenter.h"
+#include "discovery/Heartbeat.h"
+#include "discovery/MdnsDiscovery.h"
+#include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "i18n/LocaleSettings.h"
@@ -54,8 +57,32 @@ PairedDevicesNotifier &AppContainer::pairedDevices()
 
 NearbyDevicesNotifier &AppContainer::nearbyDevices()
 {
-    return lazy(m_nearbyDevices,
-        [this] { return std::make_unique<NearbyDevicesNotifier>(&peerClient(), &pairedDevices()); });
+    if (m_nearbyDevices)
+        return *m_nearbyDevices;
+    lazy(m_nearbyDevices,
+        [this] { return std::make_unique<NearbyDevicesNotifier>(&peerClient(), &pairedDevices(), m_values.discoveryClock); });
+    // Creating the holder starts the heartbeat that keeps its list current.
+    m_heartbeat = std::make_unique<Heartbeat>(*m_nearbyDevices, Heartbeat::linksTo(*this));
+    return *m_nearbyDevices;
+}
+
+Heartbeat &AppContainer::heartbeat()
+{
+    nearbyDevices();
+    return *m_heartbeat;
+}
+
+MulticastDiscovery &AppContainer::multicastDiscovery()
+{
+    return lazy(m_multicastDiscovery, [this] {
+        return std::make_unique<MulticastDiscovery>(
+            settings(), security(), nearbyDevices(), MulticastDiscovery::linksTo(*this), m_values.discoveryClock);
+    });
+}
+
+MdnsDiscovery &AppContainer::mdnsDiscovery()
+{
+    return lazy(m_mdnsDiscovery, [this] { return std::make_unique<MdnsDiscovery>(*this); });
 }
 
 NetworkInfoNotifier &AppContainer::networkInfo()
@@ -74,9 +101,32 @@ HttpClients &AppContainer::httpClients()
         [this] { return std::make_unique<HttpClients>(security().state(), fingerprintStore()); });
 }
 
+namespace {
+
+// Advertising goes first, so that peers stop asking before the browse ends.
+QCoro::Task<void> stopMdns(MdnsDiscovery &mdns)
+{
+    co_await mdns.stopAdvertising();
+    co_await mdns.stopBrowsing();
+}
+
+} // namespace
+
 ServerNotifier &AppContainer::server()
 {
-    return lazy(m_server, [this] { return std::make_unique<ServerNotifier>(*this); });
+    return lazy(m_server, [this] {
+        auto server = std::make_unique<ServerNotifier>(*this);
+        server->setLifecycleHooks({
+            // Both run on after the start has returned; their failures are logged, never raised.
+            .started =
+                [this](qint64 port) {
+                    mdnsDiscovery().startAdvertising(port);
+                    mdnsDiscovery().startBrowsing();
+                },
+            .stopping = [this] { return stopMdns(mdnsDiscovery()); },
+        });
+        return server;
+    });
 }
 
 PeerClient &AppContainer::peerClient()

@@ -8,11 +8,15 @@
 
 #include "core/state/DeviceRawInfo.h"
 #include "core/state/DynamicPalette.h"
+#include "discovery/DiscoveryClock.h"
 
 class DiscoveryOperations;
+class Heartbeat;
 class HomeTabNotifier;
 class HttpClients;
 class LocaleSettings;
+class MdnsDiscovery;
+class MulticastDiscovery;
 class NearbyDevicesNotifier;
 class NetworkInfoNotifier;
 class NetworkLogNotifier;
@@ -32,6 +36,8 @@ struct StartupValues
     DeviceRawInfo deviceRawInfo;
     QStringList arguments;
     std::optional<DynamicPalette> dynamicPalette;
+    // The time discovery's rate limits and presence ages are measured with (tests move it).
+    DiscoveryClock discoveryClock;
 };
 
 // The one owner of every state holder. A holder is built the first time it is read and lives as
@@ -51,12 +57,17 @@ public:
     const QStringList &arguments() const { return m_values.arguments; }
     const std::optional<DynamicPalette> &dynamicPalette() const { return m_values.dynamicPalette; }
     LocaleSettings &localeSettings() const { return m_localeSettings; }
+    const DiscoveryClock &discoveryClock() const { return m_values.discoveryClock; }
 
     NetworkLogNotifier &networkLog();
     SettingsNotifier &settings();
     SecurityNotifier &security();
     PairedDevicesNotifier &pairedDevices();
     NearbyDevicesNotifier &nearbyDevices();
+    // Made together with the nearby devices, whose list it keeps current.
+    Heartbeat &heartbeat();
+    MulticastDiscovery &multicastDiscovery();
+    MdnsDiscovery &mdnsDiscovery();
     NetworkInfoNotifier &networkInfo();
     TlsFingerprintStore &fingerprintStore();
     HttpClients &httpClients();
@@ -94,6 +105,9 @@ private:
     std::unique_ptr<ServerNotifier> m_server;
     std::unique_ptr<PeerClient> m_peerClient;
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
+    std::unique_ptr<Heartbeat> m_heartbeat;
+    std::unique_ptr<MulticastDiscovery> m_multicastDiscovery;
+    std::unique_ptr<MdnsDiscovery> m_mdnsDiscovery;
     std::unique_ptr<HomeTabNotifier> m_homeTab;
     // Last: the discovery operations use the holders above.
     std::unique_ptr<DiscoveryOperations> m_discovery;
