@@ -4,9 +4,9 @@
 
 // The discovery operations that the start-up, the application root, the home page, the power
 // events and the exit call. Each call site goes through here, so discovery plugs in at one place:
-// AppContainer::discovery() makes the object (a subclass that forwards to the nearby-devices
-// holder and the device scanner). This base does nothing: until then a start runs no scans and an
-// exit announces nothing. None of them raises: failures are handled and logged inside.
+// AppContainer::discovery() makes ContainerDiscoveryOperations, which forwards to the discovery
+// holders (nearby devices, multicast, the device scanner). This base does nothing; an operation
+// not overridden there runs no scan. None of them raises: failures are handled and logged inside.
 class DiscoveryOperations
 {
 public:

@@ -2,7 +2,7 @@
 
 #include "core/settings/PreferencesStore.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/DiscoveryOperations.h"
+#include "core/startup/ContainerDiscoveryOperations.h"
 #include "core/startup/HomeTabNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
@@ -146,5 +146,5 @@ HomeTabNotifier &AppContainer::homeTab()
 
 DiscoveryOperations &AppContainer::discovery()
 {
-    return lazy(m_discovery, [] { return std::make_unique<DiscoveryOperations>(); });
+    return lazy(m_discovery, [this] { return std::make_unique<ContainerDiscoveryOperations>(*this); });
 }

@@ -77,8 +77,8 @@ public:
     NoticeCenter &notices();
     // The home page's current tab.
     HomeTabNotifier &homeTab();
-    // The discovery operations the shell calls (DiscoveryOperations.h); they do nothing until
-    // discovery plugs its own in here.
+    // The discovery operations the shell calls (ContainerDiscoveryOperations.h); those discovery
+    // does not offer yet do nothing.
     DiscoveryOperations &discovery();
 
 private:
