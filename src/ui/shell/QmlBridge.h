@@ -35,6 +35,14 @@ struct QmlBridgeContext
 //         { return new MyModel(*QmlBridge::context(engine).container); }
 //     and exposes the holder's record as properties with NOTIFY signals, operations as
 //     Q_INVOKABLE functions. Texts from peers are shown with textFormat: Text.PlainText.
+// Around that:
+//   - the application navigator is `Shell.navigator` (AppNavigator: push(), openPopup(),
+//     popToFirstRoute()); a pushed page with `allowsClose: false` is not closed by Escape;
+//   - notices: `Notices.showSnack/showErrorSnack` from QML, AppContainer::notices() from C++;
+//   - the home tabs are the types CapturePage, GalleryPage (zoom, selecting), DevicesPage,
+//     SettingsPage and AboutPage (embedded): replace the placeholder of src/ui/pages/ by the page
+//     (or delete it when the page lives elsewhere). HomePage.quickOptionsSheet / pairDialog and
+//     WelcomeGate.welcomePage take the sheet, dialog and welcome pages once they exist.
 // attach() is called once per engine before any QML of the screens is created; it also feeds the
 // `Theme` singleton from the settings and the `Notices` singleton from the container's notices.
 class QmlBridge : public QObject
