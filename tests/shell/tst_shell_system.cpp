@@ -118,6 +118,15 @@ class TestShellSystem : public QObject
         return windows;
     }
 
+    // The frame brightness the window asks the window manager for.
+    static QString frameVariant(const Window &window)
+    {
+        return run(QStringLiteral("xprop"),
+            { QStringLiteral("-id"), window.id, QStringLiteral("_GTK_THEME_VARIANT") })
+            .section(QLatin1Char('='), 1)
+            .trimmed();
+    }
+
     static QList<Window> viewableWindows()
     {
         QList<Window> viewable;
@@ -189,6 +198,7 @@ private slots:
         QList<Window> windows;
         QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, 5000);
         QCOMPARE(windows.first().geometry, QRect(230, 46, 820, 708));
+        QCOMPARE(frameVariant(windows.first()), QStringLiteral("\"light\""));
         QVERIFY2(hasServerStartedLine(log), log.constData());
         const auto [status, info] = askInfo();
         QCOMPARE(status, 200);
@@ -294,11 +304,13 @@ private slots:
         terminate(*first, log);
     }
 
-    // A saved position left of the displays is not used: the default size, centred.
+    // A saved position left of the displays is not used: the default size, centred. The stored
+    // dark theme gives a dark frame on a light desktop.
     void positionOffTheDisplays()
     {
-        writePreferences({ { "version", 2 }, { "welcome_completed", true }, { "window_pos_x", -50 },
-            { "window_pos_y", 10 }, { "window_width", 500 }, { "window_height", 560 } });
+        writePreferences({ { "version", 2 }, { "welcome_completed", true }, { "theme_mode", "dark" },
+            { "window_pos_x", -50 }, { "window_pos_y", 10 }, { "window_width", 500 },
+            { "window_height", 560 } });
         QByteArray log;
         auto process = start({ QStringLiteral("-v") });
         QVERIFY(process);
@@ -306,6 +318,7 @@ private slots:
         QList<Window> windows;
         QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, 5000);
         QCOMPARE(windows.first().geometry, QRect(230, 46, 820, 708));
+        QCOMPARE(frameVariant(windows.first()), QStringLiteral("\"dark\""));
         terminate(*process, log);
     }
 

@@ -1,5 +1,6 @@
 #include "ui/shell/AppSession.h"
 
+#include <QGuiApplication>
 #include <QPixmapCache>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -190,6 +191,12 @@ void AppSession::mountScreens()
     hooks.terminate = [this] { m_exit->exitWithoutAnnouncement(); };
     m_homeStartup = std::make_unique<HomeStartup>(*m_operations, m_powerEvents.get(), std::move(hooks));
     m_rootController = std::make_unique<AppRootController>(*m_operations);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_rootController.get(),
+        [root = m_rootController.get()](Qt::ApplicationState state) {
+            root->handleForegroundChange(state == Qt::ApplicationActive
+                    ? AppRootController::AppLifecycle::foreground
+                    : AppRootController::AppLifecycle::background);
+        });
 
     if (!m_engine) {
         // Not on a desktop: the screens get a window of their own.
