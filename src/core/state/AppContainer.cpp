@@ -2,8 +2,11 @@
 
 #include "core/settings/PreferencesStore.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/startup/ContainerDiscoveryOperations.h"
+#include "core/startup/HomeTabNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
+#include "core/state/NoticeCenter.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/MdnsDiscovery.h"
 #include "discovery/MulticastDiscovery.h"
@@ -131,4 +134,19 @@ ServerNotifier &AppContainer::server()
 PeerClient &AppContainer::peerClient()
 {
     return lazy(m_peerClient, [this] { return std::make_unique<PeerClient>(*this); });
+}
+
+NoticeCenter &AppContainer::notices()
+{
+    return lazy(m_notices, [] { return std::make_unique<NoticeCenter>(); });
+}
+
+HomeTabNotifier &AppContainer::homeTab()
+{
+    return lazy(m_homeTab, [] { return std::make_unique<HomeTabNotifier>(); });
+}
+
+DiscoveryOperations &AppContainer::discovery()
+{
+    return lazy(m_discovery, [this] { return std::make_unique<ContainerDiscoveryOperations>(*this); });
 }

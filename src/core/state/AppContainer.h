@@ -10,7 +10,9 @@
 #include "core/state/DynamicPalette.h"
 #include "discovery/DiscoveryClock.h"
 
+class DiscoveryOperations;
 class Heartbeat;
+class HomeTabNotifier;
 class HttpClients;
 class LocaleSettings;
 class MdnsDiscovery;
@@ -18,6 +20,7 @@ class MulticastDiscovery;
 class NearbyDevicesNotifier;
 class NetworkInfoNotifier;
 class NetworkLogNotifier;
+class NoticeCenter;
 class PairedDevicesNotifier;
 class PeerClient;
 class PreferencesStore;
@@ -70,6 +73,13 @@ public:
     HttpClients &httpClients();
     ServerNotifier &server();
     PeerClient &peerClient();
+    // Notices asked for by code outside the screens; the window's notice host shows them.
+    NoticeCenter &notices();
+    // The home page's current tab.
+    HomeTabNotifier &homeTab();
+    // The discovery operations the shell calls (ContainerDiscoveryOperations.h); those discovery
+    // does not offer yet do nothing.
+    DiscoveryOperations &discovery();
 
 private:
     template<typename T, typename Make>
@@ -87,6 +97,7 @@ private:
     std::unique_ptr<NetworkLogNotifier> m_networkLog;
     std::unique_ptr<SettingsNotifier> m_settings;
     std::unique_ptr<SecurityNotifier> m_security;
+    std::unique_ptr<NoticeCenter> m_notices;
     std::unique_ptr<PairedDevicesNotifier> m_pairedDevices;
     std::unique_ptr<NetworkInfoNotifier> m_networkInfo;
     std::unique_ptr<TlsFingerprintStore> m_fingerprintStore;
@@ -97,4 +108,7 @@ private:
     std::unique_ptr<Heartbeat> m_heartbeat;
     std::unique_ptr<MulticastDiscovery> m_multicastDiscovery;
     std::unique_ptr<MdnsDiscovery> m_mdnsDiscovery;
+    std::unique_ptr<HomeTabNotifier> m_homeTab;
+    // Last: the discovery operations use the holders above.
+    std::unique_ptr<DiscoveryOperations> m_discovery;
 };

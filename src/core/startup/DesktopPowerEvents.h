@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+class QSocketNotifier;
+
+// The desktop's power events as the texts the home page handles: "sleep" and "woke_up" from
+// logind's PrepareForSleep, "terminate_app" from PrepareForShutdown and from SIGTERM. Without a
+// system bus there are no sleep or shutdown events, quietly.
+class DesktopPowerEvents : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kSleep = QStringLiteral("sleep");
+    static inline const QString kWokeUp = QStringLiteral("woke_up");
+    static inline const QString kTerminateApp = QStringLiteral("terminate_app");
+
+    explicit DesktopPowerEvents(QObject *parent = nullptr);
+    ~DesktopPowerEvents() override;
+
+    // Subscribes to logind's signals on `bus`. Returns whether the subscription was made.
+    bool listenToLogind(QDBusConnection bus = QDBusConnection::systemBus());
+    // From now on SIGTERM no longer ends the process at once but becomes "terminate_app", handled
+    // on the event loop (never in the middle of a write). One instance of the process does this.
+    bool catchTermination();
+
+Q_SIGNALS:
+    void powerEvent(const QString &event);
+
+private Q_SLOTS:
+    void onPrepareForSleep(bool start);
+    void onPrepareForShutdown(bool start);
+
+private:
+    void onTerminationSignal();
+
+    QSocketNotifier *m_terminationNotifier = nullptr;
+};

@@ -1,0 +1,13 @@
+#include "core/startup/HomeTabNotifier.h"
+
+HomeTabNotifier::HomeTabNotifier(QObject *parent)
+    : QObject(parent)
+{ }
+
+void HomeTabNotifier::setHomeTab(HomeTab tab)
+{
+    if (tab == m_state)
+        return;
+    m_state = tab;
+    Q_EMIT stateChanged(tab);
+}

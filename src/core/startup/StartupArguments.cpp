@@ -1,0 +1,6 @@
+#include "core/startup/StartupArguments.h"
+
+bool startsHidden(const QStringList &arguments)
+{
+    return arguments.contains(QStringLiteral("/startup")) || arguments.contains(QStringLiteral("-startup"));
+}

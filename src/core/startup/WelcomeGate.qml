@@ -1,0 +1,54 @@
+import QtQuick
+import Orvanta
+
+// The first page of the application: the home page, and over it the welcome pages until the user has
+// finished them once. Finishing stores "welcome_completed" and then fades the welcome out over 500 ms.
+// Whether the welcome shows is decided once, when the gate is made.
+Item {
+    id: gate
+    objectName: "welcomeGate"
+
+    // The welcome pages: a page with a finished() signal. Until they exist the gate shows only the
+    // home page.
+    property Component welcomePage: null
+    property bool showWelcome: welcomePage !== null && !Shell.welcomeCompleted
+    readonly property alias homePage: home
+
+    function finishWelcome() {
+        if (Shell.markWelcomeCompleted())
+            showWelcome = false
+    }
+
+    HomePage {
+        id: home
+        anchors.fill: parent
+        initialTab: 0
+    }
+
+    Loader {
+        id: welcome
+        objectName: "welcomeLayer"
+        anchors.fill: parent
+        sourceComponent: gate.welcomePage
+        active: gate.showWelcome || fadeOut.running
+        opacity: 1
+
+        Connections {
+            target: welcome.item
+            ignoreUnknownSignals: true
+            function onFinished() { gate.finishWelcome() }
+        }
+
+        NumberAnimation {
+            id: fadeOut
+            target: welcome
+            property: "opacity"
+            from: 1
+            to: 0
+            duration: 500
+            easing.type: Easing.InOutCubic
+        }
+    }
+
+    onShowWelcomeChanged: if (!showWelcome) fadeOut.start()
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Orvanta
+
+// The devices tab (to come): for now its title.
+TabPlaceholder {
+    title: t.devices.title
+}

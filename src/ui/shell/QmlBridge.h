@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+
+class AppContainer;
+class AppWindow;
+class HomeStartup;
+class QJSEngine;
+class QQmlEngine;
+class ShellOperations;
+class TranslationProvider;
+
+// What the screens of one QML engine reach in C++.
+struct QmlBridgeContext
+{
+    AppContainer *container = nullptr;
+    TranslationProvider *texts = nullptr;
+    ShellOperations *operations = nullptr;
+    HomeStartup *homeStartup = nullptr;
+    // The desktop window; none where the screens are shown in a window of their own (tests).
+    AppWindow *window = nullptr;
+    // The window's close handling (store the bounds, then hide or exit).
+    std::function<void()> closeWindow;
+    std::function<void()> exitApplication;
+};
+
+// How QML reaches the state holders. One rule for every screen:
+//   - texts: the context property `t` (TranslationProvider), e.g. `text: t.settings.title`;
+//   - everything else: QML singletons of the module Orvanta, written in C++ under src/ui/ as view
+//     models over the holders (`Shell` is the first). A singleton's static create() takes what it
+//     needs from QmlBridge::context(engine), e.g.
+//         static MyModel *create(QQmlEngine *, QJSEngine *engine)
+//         { return new MyModel(*QmlBridge::context(engine).container); }
+//     and exposes the holder's record as properties with NOTIFY signals, operations as
+//     Q_INVOKABLE functions. Texts from peers are shown with textFormat: Text.PlainText.
+// Around that:
+//   - the application navigator is `Shell.navigator` (AppNavigator: push(), openPopup(),
+//     popToFirstRoute()); a pushed page with `allowsClose: false` is not closed by Escape;
+//   - notices: `Notices.showSnack/showErrorSnack` from QML, AppContainer::notices() from C++;
+//   - the home tabs are the types CapturePage, GalleryPage (zoom, selecting), DevicesPage,
+//     SettingsPage and AboutPage (embedded): replace the placeholder of src/ui/pages/ by the page
+//     (or delete it when the page lives elsewhere). HomePage.quickOptionsSheet / pairDialog and
+//     WelcomeGate.welcomePage take the sheet, dialog and welcome pages once they exist.
+// attach() is called once per engine before any QML of the screens is created; it also feeds the
+// `Theme` singleton from the settings and the `Notices` singleton from the container's notices.
+class QmlBridge : public QObject
+{
+    Q_OBJECT
+
+public:
+    static QmlBridge *attach(QQmlEngine &engine, QmlBridgeContext context);
+    // The context of an engine; fails loudly (qFatal) when attach() was not called.
+    static const QmlBridgeContext &context(QJSEngine *engine);
+    static bool isAttached(QJSEngine *engine);
+
+    const QmlBridgeContext &context() const { return m_context; }
+
+private:
+    QmlBridge(QQmlEngine &engine, QmlBridgeContext context);
+    void feedTheme();
+    void applyLayoutDirection();
+
+    QQmlEngine &m_engine;
+    QmlBridgeContext m_context;
+    QObject *m_theme = nullptr;
+};

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <memory>
+
+#include <QCoro/QCoroTimer>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QtTest>
+
+#include "../prefs/PrefsTestSupport.h"
+#include "core/settings/InitPreferences.h"
+#include "core/settings/PreferencesStore.h"
+#include "core/startup/AppRootController.h"
+#include "core/startup/DiscoveryOperations.h"
+#include "core/startup/HomeStartup.h"
+#include "core/startup/ShellOperations.h"
+#include "core/state/AppContainer.h"
+#include "i18n/LocaleSettings.h"
+#include "i18n/TranslationProvider.h"
+#include "protocol/server/ServerNotifier.h"
+
+// Stands in for the discovery operations, which come with the discovery work: it writes down
+// each call in order ("smartScan(quick)", "sendExitAnnouncement", ...).
+class RecordingDiscovery : public DiscoveryOperations
+{
+public:
+    QStringList calls;
+    bool multicastOn = true;
+    // While true, a smart scan waits: the start-up after the first frame does not finish.
+    bool holdSmartScan = false;
+
+    QCoro::Task<bool> restartDiscovery() override
+    {
+        calls << QStringLiteral("restartDiscovery");
+        co_return multicastOn;
+    }
+    QCoro::Task<void> scanDebounced(bool force) override
+    {
+        calls << (force ? QStringLiteral("scanDebounced(force)") : QStringLiteral("scanDebounced"));
+        co_return;
+    }
+    QCoro::Task<void> smartScan(bool quick, bool force) override
+    {
+        calls << QStringLiteral("smartScan(%1%2)")
+                     .arg(quick ? QStringLiteral("quick") : QString(),
+                         force ? QStringLiteral(",force") : QString());
+        while (holdSmartScan)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    }
+    QCoro::Task<void> quickScan() override
+    {
+        calls << QStringLiteral("quickScan");
+        co_return;
+    }
+    QCoro::Task<void> sendExitAnnouncement() override
+    {
+        calls << QStringLiteral("sendExitAnnouncement");
+        co_return;
+    }
+};
+
+// The holders of one run of the program over a temporary home folder: the preference store as the
+// start-up opens it, the container, and the shell's operations and home start-up.
+struct ShellWorld
+{
+    IsolatedHome home;
+    std::shared_ptr<PreferencesStore> store;
+    LocaleSettings locale;
+    TranslationProvider texts { locale };
+    RecordingDiscovery discovery;
+    std::unique_ptr<AppContainer> container;
+    std::unique_ptr<ShellOperations> operations;
+    std::unique_ptr<AppRootController> root;
+    std::unique_ptr<HomeStartup> startup;
+    QList<bool> autoStartCalls;
+    int terminations = 0;
+
+    // `prepare` may write an earlier run's preferences before the store is opened.
+    explicit ShellWorld(const QJsonObject &earlierPreferences = {})
+    {
+        if (!earlierPreferences.isEmpty())
+            home.writePreferences(earlierPreferences);
+        store = awaitTask(initPreferences());
+        locale.applyLocale(AppLocale::en);
+        StartupValues values;
+        values.preferences = store;
+        container = std::make_unique<AppContainer>(std::move(values), locale);
+        operations = std::make_unique<ShellOperations>(*container, &discovery);
+        root = std::make_unique<AppRootController>(*operations);
+        HomeStartup::Hooks hooks;
+        hooks.setAutoStart = [this](bool enable) {
+            autoStartCalls << enable;
+            return true;
+        };
+        hooks.autoStartDelay = std::chrono::milliseconds(200);
+        hooks.terminate = [this] { ++terminations; };
+        startup = std::make_unique<HomeStartup>(*operations, nullptr, std::move(hooks));
+    }
+
+    ~ShellWorld()
+    {
+        // A listener left open would still take the next test's connections.
+        if (container->server().state())
+            awaitTask(container->server().stopServer());
+        startup.reset();
+        root.reset();
+        operations.reset();
+        container.reset();
+    }
+};

@@ -1,0 +1,342 @@
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+// The real executable under Xvfb, in a network namespace of its own, with a fresh home folder per
+// start: the window it maps, the lines it logs, how it ends.
+class TestShellSystem : public QObject
+{
+    Q_OBJECT
+
+    struct Window
+    {
+        QString id;
+        QRect geometry;
+        bool viewable = false;
+    };
+
+    std::unique_ptr<QTemporaryDir> m_home;
+
+    QString dataDir() const { return m_home->path() + QStringLiteral("/data/Orvanta"); }
+    QString preferencesFile() const { return dataDir() + QStringLiteral("/preferences.json"); }
+
+    void writePreferences(const QJsonObject &unprefixed)
+    {
+        QDir().mkpath(dataDir());
+        QJsonObject values;
+        for (auto it = unprefixed.begin(); it != unprefixed.end(); ++it)
+            values.insert(QStringLiteral("orvanta.") + it.key(), it.value());
+        QFile file(preferencesFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(values).toJson());
+    }
+
+    QJsonObject readPreferences() const
+    {
+        QFile file(preferencesFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        return error.error == QJsonParseError::NoError ? document.object() : QJsonObject();
+    }
+
+    std::unique_ptr<QProcess> start(const QStringList &arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString root = m_home->path();
+        env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
+        // No session bus: the key stays in the file, and nothing waits for a bus to be launched.
+        env.insert(
+            QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + root + "/no-bus");
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(QStringLiteral(ORVANTA_EXECUTABLE), arguments);
+        if (!process->waitForStarted())
+            return nullptr;
+        return process;
+    }
+
+    // Reads what the process has printed so far into `log`.
+    static void drain(QProcess &process, QByteArray &log) { log += process.readAll(); }
+
+    bool waitForLine(QProcess &process, QByteArray &log, const QByteArray &text, int timeoutMs = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!log.contains(text)) {
+            if (clock.elapsed() > timeoutMs || process.state() == QProcess::NotRunning)
+                return false;
+            process.waitForReadyRead(100);
+            drain(process, log);
+        }
+        return true;
+    }
+
+    static QString run(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(5000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    // The program's top-level windows (class "orvanta") titled "Orvanta".
+    static QList<Window> programWindows()
+    {
+        QList<Window> windows;
+        static const QRegularExpression line(QStringLiteral(
+            R"((0x[0-9a-f]+) "Orvanta": \("orvanta" "Orvanta"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))"));
+        const QString tree
+            = run(QStringLiteral("xwininfo"), { QStringLiteral("-root"), QStringLiteral("-tree") });
+        for (auto it = line.globalMatch(tree); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            Window window;
+            window.id = m.captured(1);
+            window.geometry = QRect(
+                m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+            window.viewable = run(QStringLiteral("xwininfo"), { QStringLiteral("-id"), window.id })
+                                  .contains(QStringLiteral("Map State: IsViewable"));
+            windows << window;
+        }
+        return windows;
+    }
+
+    // The frame brightness the window asks the window manager for.
+    static QString frameVariant(const Window &window)
+    {
+        return run(QStringLiteral("xprop"),
+            { QStringLiteral("-id"), window.id, QStringLiteral("_GTK_THEME_VARIANT") })
+            .section(QLatin1Char('='), 1)
+            .trimmed();
+    }
+
+    static QList<Window> viewableWindows()
+    {
+        QList<Window> viewable;
+        for (const Window &window : programWindows()) {
+            if (window.viewable)
+                viewable << window;
+        }
+        return viewable;
+    }
+
+    // The info route of the server on this computer: its status and body (status 0: no answer).
+    static std::pair<int, QJsonObject> askInfo(quint16 port = 49283)
+    {
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/zunaro/remote/info").arg(port)));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        request.setSslConfiguration(tls);
+        request.setTransferTimeout(5000);
+        QNetworkReply *reply = network.get(request);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        finished.wait(6000);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
+        delete reply;
+        return { status, body };
+    }
+
+    static bool hasServerStartedLine(const QByteArray &log)
+    {
+        static const QRegularExpression line(
+            QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}(\d{3})?    \[INFO\] \[Server\] )"
+                           R"(Server started\. \(Port: 49283, HTTPS only\)$)"),
+            QRegularExpression::MultilineOption);
+        return line.match(QString::fromUtf8(log)).hasMatch();
+    }
+
+    // SIGTERM once the start-up is done: the program ends by itself with code 0.
+    void terminate(QProcess &process, QByteArray &log)
+    {
+        QVERIFY(waitForLine(process, log, "Home start-up done"));
+        ::kill(pid_t(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(10000));
+        drain(process, log);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        for (const char *name : { "home", "data", "config", "cache", "runtime" })
+            QDir(m_home->path()).mkdir(QString::fromLatin1(name));
+        QFile::setPermissions(m_home->path() + QStringLiteral("/runtime"),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void cleanup() { m_home.reset(); }
+
+    // A first start maps one window titled "Orvanta" at the default size, centred on the display;
+    // SIGTERM ends it with code 0 and a complete preference file.
+    void firstStart()
+    {
+        QByteArray log;
+        auto process = start({ QStringLiteral("-v") });
+        QVERIFY(process);
+        QVERIFY2(waitForLine(*process, log, "Home start-up done"), log.constData());
+        QList<Window> windows;
+        QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, 5000);
+        QCOMPARE(windows.first().geometry, QRect(230, 46, 820, 708));
+        QCOMPARE(frameVariant(windows.first()), QStringLiteral("\"light\""));
+        QVERIFY2(hasServerStartedLine(log), log.constData());
+        const auto [status, info] = askInfo();
+        QCOMPARE(status, 200);
+
+        terminate(*process, log);
+        const QJsonObject stored = readPreferences();
+        QCOMPARE(info.value("fingerprint").toString(), stored.value("orvanta.fingerprint").toString());
+        QCOMPARE(stored.value("orvanta.version").toInt(), 2);
+        QVERIFY(!stored.value("orvanta.fingerprint").toString().isEmpty());
+        QCOMPARE(stored.value("orvanta.window_width").toDouble(), 820.0);
+        QCOMPARE(stored.value("orvanta.window_pos_x").toDouble(), 230.0);
+        QVERIFY(viewableWindows().isEmpty());
+    }
+
+    // "-v" adds FINE lines; without it there are none.
+    void verboseOption_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("fine");
+        QTest::newRow("-v") << QStringList { "-v" } << true;
+        QTest::newRow("--verbose") << QStringList { "x", "--verbose" } << true;
+        QTest::newRow("none") << QStringList() << false;
+        QTest::newRow("-V") << QStringList { "-V" } << false;
+    }
+
+    void verboseOption()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, fine);
+        QByteArray log;
+        auto process = start(arguments);
+        QVERIFY(process);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewableWindows().isEmpty(), 20000);
+        // Long enough for the start-up after the first frame.
+        QTest::qWait(2000);
+        drain(*process, log);
+        static const QRegularExpression fineLine(
+            QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}(\d{3})?    \[FINE\] \[\w+\] )"),
+            QRegularExpression::MultilineOption);
+        QCOMPARE(fineLine.match(QString::fromUtf8(log)).hasMatch(), fine);
+        if (fine) {
+            terminate(*process, log);
+        } else {
+            ::kill(pid_t(process->processId()), SIGTERM);
+            QVERIFY(process->waitForFinished(10000));
+            QCOMPARE(process->exitCode(), 0);
+        }
+    }
+
+    // Started as the session's autostart entry starts it: no window is mapped.
+    void hiddenStart()
+    {
+        QByteArray log;
+        auto process = start({ QStringLiteral("/startup"), QStringLiteral("-v") });
+        QVERIFY(process);
+        QVERIFY2(waitForLine(*process, log, "Home start-up done"), log.constData());
+        QTest::qWait(500);
+        QVERIFY(viewableWindows().isEmpty());
+        QCOMPARE(process->state(), QProcess::Running);
+        QVERIFY(hasServerStartedLine(log));
+        QCOMPARE(askInfo().first, 200);
+        terminate(*process, log);
+    }
+
+    // A second start asks the running one to show its window and ends at once with code 0,
+    // without a server of its own; the hidden window of the first comes up.
+    void secondStart()
+    {
+        QByteArray log;
+        auto first = start({ QStringLiteral("/startup"), QStringLiteral("-v") });
+        QVERIFY(first);
+        QVERIFY2(waitForLine(*first, log, "Home start-up done"), log.constData());
+        QVERIFY(viewableWindows().isEmpty());
+
+        QElapsedTimer clock;
+        clock.start();
+        auto second = start({ QStringLiteral("-v") });
+        QVERIFY(second);
+        if (!second->waitForFinished(10000)) {
+            ::kill(pid_t(second->processId()), SIGKILL);
+            second->waitForFinished();
+            QFAIL(second->readAll().constData());
+        }
+        const qint64 elapsed = clock.elapsed();
+        const QByteArray secondLog = second->readAll();
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(!secondLog.contains("Server started"), secondLog.constData());
+        QVERIFY(secondLog.contains("Another instance is running"));
+
+        QList<Window> windows;
+        QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, 5000);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        // Again while the window is shown (and has drawn itself): still one window.
+        QTest::qWait(1500);
+        auto third = start({});
+        QVERIFY(third);
+        QVERIFY(third->waitForFinished(10000));
+        QCOMPARE(third->exitCode(), 0);
+        QCOMPARE(viewableWindows().size(), 1);
+        terminate(*first, log);
+    }
+
+    // A saved position left of the displays is not used: the default size, centred. The stored
+    // dark theme gives a dark frame on a light desktop.
+    void positionOffTheDisplays()
+    {
+        writePreferences({ { "version", 2 }, { "welcome_completed", true }, { "theme_mode", "dark" },
+            { "window_pos_x", -50 }, { "window_pos_y", 10 }, { "window_width", 500 },
+            { "window_height", 560 } });
+        QByteArray log;
+        auto process = start({ QStringLiteral("-v") });
+        QVERIFY(process);
+        QVERIFY2(waitForLine(*process, log, "Home start-up done"), log.constData());
+        QList<Window> windows;
+        QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, 5000);
+        QCOMPARE(windows.first().geometry, QRect(230, 46, 820, 708));
+        QCOMPARE(frameVariant(windows.first()), QStringLiteral("\"dark\""));
+        terminate(*process, log);
+    }
+
+    // A saved place on the display comes back as it was.
+    void savedBoundsRestored()
+    {
+        writePreferences({ { "version", 2 }, { "welcome_completed", true }, { "window_pos_x", 100 },
+            { "window_pos_y", 60 }, { "window_width", 640 }, { "window_height", 600 } });
+        QByteArray log;
+        auto process = start({ QStringLiteral("-v") });
+        QVERIFY(process);
+        QVERIFY2(waitForLine(*process, log, "Home start-up done"), log.constData());
+        QList<Window> windows;
+        QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, 5000);
+        QCOMPARE(windows.first().geometry, QRect(100, 60, 640, 600));
+        terminate(*process, log);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShellSystem)
+#include "tst_shell_system.moc"
