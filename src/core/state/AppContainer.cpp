@@ -8,7 +8,10 @@
 #include "discovery/NetworkInfoNotifier.h"
 #include "i18n/LocaleSettings.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
+#include "protocol/client/HttpClients.h"
+#include "protocol/client/TlsFingerprintStore.h"
 #include "protocol/security/SecurityNotifier.h"
+#include "protocol/server/ServerNotifier.h"
 
 AppContainer::AppContainer(StartupValues values, LocaleSettings &localeSettings, QObject *parent)
     : QObject(parent)
@@ -54,4 +57,20 @@ NearbyDevicesNotifier &AppContainer::nearbyDevices()
 NetworkInfoNotifier &AppContainer::networkInfo()
 {
     return lazy(m_networkInfo, [] { return std::make_unique<NetworkInfoNotifier>(); });
+}
+
+TlsFingerprintStore &AppContainer::fingerprintStore()
+{
+    return lazy(m_fingerprintStore, [] { return std::make_unique<TlsFingerprintStore>(); });
+}
+
+HttpClients &AppContainer::httpClients()
+{
+    return lazy(m_httpClients,
+        [this] { return std::make_unique<HttpClients>(security().state(), fingerprintStore()); });
+}
+
+ServerNotifier &AppContainer::server()
+{
+    return lazy(m_server, [this] { return std::make_unique<ServerNotifier>(*this); });
 }

@@ -9,6 +9,7 @@
 #include "core/state/DeviceRawInfo.h"
 #include "core/state/DynamicPalette.h"
 
+class HttpClients;
 class LocaleSettings;
 class NearbyDevicesNotifier;
 class NetworkInfoNotifier;
@@ -16,7 +17,9 @@ class NetworkLogNotifier;
 class PairedDevicesNotifier;
 class PreferencesStore;
 class SecurityNotifier;
+class ServerNotifier;
 class SettingsNotifier;
+class TlsFingerprintStore;
 
 // What the start-up hands the container instead of letting it build them.
 struct StartupValues
@@ -51,6 +54,9 @@ public:
     PairedDevicesNotifier &pairedDevices();
     NearbyDevicesNotifier &nearbyDevices();
     NetworkInfoNotifier &networkInfo();
+    TlsFingerprintStore &fingerprintStore();
+    HttpClients &httpClients();
+    ServerNotifier &server();
 
 private:
     template<typename T, typename Make>
@@ -70,5 +76,8 @@ private:
     std::unique_ptr<SecurityNotifier> m_security;
     std::unique_ptr<PairedDevicesNotifier> m_pairedDevices;
     std::unique_ptr<NetworkInfoNotifier> m_networkInfo;
+    std::unique_ptr<TlsFingerprintStore> m_fingerprintStore;
+    std::unique_ptr<HttpClients> m_httpClients;
+    std::unique_ptr<ServerNotifier> m_server;
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include "core/records/RegisterDto.h"
+
+class RequestHandlers;
+
+// What every route handler is given: the shared handler state and the name, own fingerprint
+// and port the server was started with.
+struct RouteContext
+{
+    RequestHandlers *handlers = nullptr;
+    QString alias;
+    QString fingerprint;
+    qint64 port = 0;
+};
+
+// This device's description in the server's answers, built afresh for each answer.
+RegisterDto ownServerDescription(const RouteContext &route);

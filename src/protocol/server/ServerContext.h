@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "core/records/ServerState.h"
+
+class AppContainer;
+class ServerNotifier;
+
+// What the route handlers may do with the server's state: read it and replace it through one
+// updater. Lives as long as the ServerNotifier that made it.
+class ServerContext
+{
+public:
+    ServerContext(AppContainer &container, ServerNotifier &notifier);
+
+    AppContainer &container() const { return m_container; }
+    ServerNotifier &notifier() const { return m_notifier; }
+
+    // The running server's state; throws std::logic_error when no server runs.
+    ServerState state() const;
+    std::optional<ServerState> stateOrNone() const;
+    // Applies `change` to the current state and makes the result the state; returns it. With no
+    // server running nothing changes and nothing is returned.
+    std::optional<ServerState> update(const std::function<ServerState(const ServerState &)> &change) const;
+
+    // The incoming transfer session, or nothing (also while no server runs).
+    std::optional<ReceiveSessionState> currentSession() const;
+
+private:
+    AppContainer &m_container;
+    ServerNotifier &m_notifier;
+};

@@ -1,0 +1,37 @@
+#include "protocol/server/handlers/HelloHandler.h"
+
+#include "core/logging/LogSafe.h"
+#include "core/records/RegisterDto.h"
+#include "core/state/AppContainer.h"
+#include "core/state/NetworkLog.h"
+#include "protocol/server/CallerIdentity.h"
+#include "protocol/server/JsonBody.h"
+#include "protocol/server/ProtocolVersion.h"
+#include "protocol/server/RequestHandlers.h"
+#include "protocol/server/http/HttpRequest.h"
+
+QCoro::Task<HttpResponse> handleHello(RouteContext route, HttpRequest &request)
+{
+    auto body = co_await readJsonBody<RegisterDto>(request);
+    if (const HttpResponse *refusal = std::get_if<HttpResponse>(&body))
+        co_return *refusal;
+    const RegisterDto &dto = std::get<RegisterDto>(body);
+    if (dto.fingerprint == route.fingerprint)
+        co_return jsonError(412, QStringLiteral("Self-discovered"));
+    if (!isCompatibleProtocolVersion(dto.version))
+        co_return jsonError(405, QStringLiteral("Not allowed"));
+
+    const QString ip = requestIp(request);
+    addNetworkLog(QStringLiteral("[TCP] Received /HELLO from %1, %2").arg(logSafe(dto.alias), ip));
+    if (callerProvesFingerprint(request, dto.fingerprint)) {
+        // Registration of the caller comes with the nearby-devices and paired-devices stores.
+    } else {
+        // A body alone proves nothing: whoever claims a device's fingerprint without its
+        // certificate learns who we are, but is neither listed nor allowed to move that
+        // device's paired record.
+        addNetworkLog(
+            QStringLiteral("[TCP] Unverified /HELLO from %1, %2: no certificate for its fingerprint")
+                .arg(logSafe(dto.alias), ip));
+    }
+    co_return jsonRecordResponse(200, ownServerDescription(route));
+}

@@ -1,0 +1,23 @@
+#include "protocol/server/handlers/ShowHandler.h"
+
+#include "core/platform/Platform.h"
+#include "core/settings/PreferencesStore.h"
+#include "core/state/AppContainer.h"
+#include "protocol/server/CallerIdentity.h"
+#include "protocol/server/JsonResponse.h"
+#include "protocol/server/RequestHandlers.h"
+#include "protocol/server/ServerNotifier.h"
+#include "protocol/server/http/HttpRequest.h"
+
+QCoro::Task<HttpResponse> handleShow(RouteContext route, HttpRequest &request)
+{
+    RequestHandlers &handlers = *route.handlers;
+    const std::optional<QString> token = request.queryValue(u"token");
+    // Only another start of the program on this computer may bring the window forward.
+    const bool allowed = token && *token == handlers.container().preferences().instanceToken()
+        && requestIp(request) == QLatin1String("127.0.0.1") && isDesktop();
+    if (!allowed)
+        co_return jsonResponse(403);
+    Q_EMIT handlers.context().notifier().showWindowRequested();
+    co_return jsonResponse(200);
+}

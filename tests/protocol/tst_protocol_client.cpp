@@ -1,0 +1,218 @@
+// The HTTP clients against real TLS servers on loopback: the certificate decision, this
+// device's own certificate, the three limits, error answers and cancellation.
+
+#include <QTcpServer>
+#include <QtTest>
+
+#include "ProtocolTestSupport.h"
+#include "TaskWait.h"
+#include "core/platform/Delay.h"
+#include "core/records/CancelHandle.h"
+#include "protocol/client/HttpClient.h"
+#include "protocol/client/HttpError.h"
+#include "protocol/client/PeerErrorText.h"
+#include "protocol/client/TlsFingerprintStore.h"
+#include "protocol/security/DeviceIdentity.h"
+#include "protocol/server/CallerIdentity.h"
+#include "protocol/server/JsonResponse.h"
+#include "protocol/server/http/HttpRequest.h"
+#include "protocol/server/http/HttpServer.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A TLS server on 127.0.0.1 with an identity of its own.
+struct TestServer
+{
+    StoredSecurityContext identity = createStoredSecurityContext(QStringLiteral("Server"));
+    HttpServer server;
+    int handled = 0;
+
+    TestServer()
+    {
+        server.setTlsIdentityPem(toPrivateKeyPem(identity.privateKey).toLatin1(),
+            toCertificatePem(identity.certificate).toLatin1());
+        server.addRoute(
+            "POST", QStringLiteral("/echo"), [this](HttpRequest &request) -> QCoro::Task<HttpResponse> {
+                ++handled;
+                const std::optional<QByteArray> body = co_await request.readBody();
+                co_return HttpResponse { 200, "application/octet-stream", body.value_or(QByteArray()) };
+            });
+        server.addRoute(
+            "GET", QStringLiteral("/caller"), [](HttpRequest &request) -> QCoro::Task<HttpResponse> {
+                co_return HttpResponse::plainText(
+                    200, callerFingerprint(request).value_or(QStringLiteral("none")));
+            });
+        server.addRoute("GET", QStringLiteral("/busy"), [](HttpRequest &) -> QCoro::Task<HttpResponse> {
+            co_return jsonError(409, QStringLiteral("No session"), QStringLiteral("SESSION_INVALID"));
+        });
+        server.addRoute("GET", QStringLiteral("/slow"), [](HttpRequest &) -> QCoro::Task<HttpResponse> {
+            co_await delayMillis(3000);
+            co_return jsonResponse(200);
+        });
+        server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    }
+
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(server.serverPort()).arg(path));
+    }
+};
+
+HttpError expectFailure(QCoro::Task<HttpReply> task)
+{
+    try {
+        waitForTask(std::move(task));
+    } catch (const HttpError &error) {
+        return error;
+    }
+    qFatal("The request did not fail");
+}
+
+} // namespace
+
+class TestProtocolClient : public QObject
+{
+    Q_OBJECT
+
+    StoredSecurityContext m_own = createStoredSecurityContext();
+    TlsFingerprintStore m_store;
+    std::unique_ptr<HttpClient> m_short;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_store = TlsFingerprintStore();
+        m_short = createHttpClient(2s, m_own, m_store, 2s);
+    }
+
+    void firstContactIsAcceptedAndObserved()
+    {
+        TestServer peer;
+        const HttpReply reply = waitForTask(m_short->postJson(peer.url(u"/echo"_qs), "{\"a\":1}"));
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.body, QByteArray("{\"a\":1}"));
+        QVERIFY(reply.json && reply.json->is_object());
+        QCOMPARE(reply.peerFingerprint, peer.identity.certificateHash);
+        QCOMPARE(m_store.observedFingerprint(u"127.0.0.1"_qs, peer.server.serverPort()),
+            peer.identity.certificateHash);
+    }
+
+    void ownCertificateIsPresented()
+    {
+        TestServer peer;
+        const HttpReply reply = waitForTask(m_short->get(peer.url(u"/caller"_qs)));
+        QCOMPARE(QString::fromUtf8(reply.body), m_own.certificateHash);
+    }
+
+    // A pinned endpoint that shows another certificate is refused in the handshake: the request,
+    // body and all, never reaches its handler.
+    void pinnedEndpointWithAnotherCertificateGetsNothing()
+    {
+        TestServer peer;
+        m_store.pinFingerprint(m_own.certificateHash, u"127.0.0.1"_qs, peer.server.serverPort());
+        const HttpError error = expectFailure(m_short->postJson(peer.url(u"/echo"_qs), "secret"));
+        QCOMPARE(error.kind(), HttpError::Kind::connection);
+        QVERIFY(!error.reply());
+        QCOMPARE(peer.handled, 0);
+        QCOMPARE(m_store.observedFingerprint(u"127.0.0.1"_qs, peer.server.serverPort()),
+            peer.identity.certificateHash);
+    }
+
+    // A connection kept alive from before the pin made no decision for it; it must not carry a
+    // request pinned to another certificate.
+    void keptAliveConnectionIsNotReusedAgainstAPin()
+    {
+        TestServer peer;
+        waitForTask(m_short->postJson(peer.url(u"/echo"_qs), "first"));
+        QCOMPARE(peer.handled, 1);
+        m_store.pinFingerprint(m_own.certificateHash, u"127.0.0.1"_qs, peer.server.serverPort());
+        const HttpError error = expectFailure(m_short->postJson(peer.url(u"/echo"_qs), "second"));
+        QCOMPARE(error.kind(), HttpError::Kind::connection);
+        QCOMPARE(peer.handled, 1);
+    }
+
+    void pinnedEndpointWithThePinnedCertificateAnswers()
+    {
+        TestServer peer;
+        m_store.pinFingerprint(
+            peer.identity.certificateHash.toUpper(), u"127.0.0.1"_qs, peer.server.serverPort());
+        QCOMPARE(waitForTask(m_short->postJson(peer.url(u"/echo"_qs), "x")).body, QByteArray("x"));
+    }
+
+    void errorAnswerCarriesTheReply()
+    {
+        TestServer peer;
+        const HttpError error = expectFailure(m_short->get(peer.url(u"/busy"_qs)));
+        QCOMPARE(error.kind(), HttpError::Kind::status);
+        QCOMPARE(error.status(), 409);
+        QCOMPARE(peerErrorText(error), u"[409/SESSION_INVALID] No session"_qs);
+
+        const HttpError notFound = expectFailure(m_short->get(peer.url(u"/nothing"_qs)));
+        QCOMPARE(peerErrorText(notFound), u"[404] Route not found"_qs);
+    }
+
+    void refusedConnection()
+    {
+        QTcpServer placeholder;
+        QVERIFY(placeholder.listen(QHostAddress(u"127.0.0.1"_qs), 0));
+        const quint16 closedPort = placeholder.serverPort();
+        placeholder.close();
+        const HttpError error
+            = expectFailure(m_short->get(QUrl(u"https://127.0.0.1:%1/x"_qs.arg(closedPort))));
+        QCOMPARE(error.kind(), HttpError::Kind::connection);
+        QVERIFY(error.isConnectionFailure());
+    }
+
+    // A port that accepts TCP but never completes TLS holds the request for the connect limit.
+    void connectTimeout()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress(u"127.0.0.1"_qs), 0));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const HttpError error
+            = expectFailure(m_short->get(QUrl(u"https://127.0.0.1:%1/x"_qs.arg(silent.serverPort()))));
+        QCOMPARE(error.kind(), HttpError::Kind::timeout);
+        QCOMPARE(
+            error.message(), u"Could not connect to 127.0.0.1:%1 within 2000 ms"_qs.arg(silent.serverPort()));
+        QVERIFY2(elapsed.elapsed() >= 1900 && elapsed.elapsed() < 4000,
+            qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    void receiveTimeout()
+    {
+        TestServer peer;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const HttpError error = expectFailure(m_short->get(peer.url(u"/slow"_qs)));
+        QCOMPARE(error.kind(), HttpError::Kind::timeout);
+        QCOMPARE(
+            error.message(), u"No answer from 127.0.0.1:%1 within 2000 ms"_qs.arg(peer.server.serverPort()));
+        QVERIFY2(elapsed.elapsed() < 2900, qPrintable(QString::number(elapsed.elapsed())));
+
+        // Without a receive limit the same request waits for the answer.
+        const std::unique_ptr<HttpClient> patient = createHttpClient(2s, m_own, m_store);
+        QCOMPARE(waitForTask(patient->get(peer.url(u"/slow"_qs))).status, 200);
+    }
+
+    void cancelHandleEndsTheRequest()
+    {
+        TestServer peer;
+        const auto handle = std::make_shared<CancelHandle>();
+        QTimer::singleShot(200, handle.get(), &CancelHandle::cancel);
+        const std::unique_ptr<HttpClient> patient = createHttpClient(2s, m_own, m_store);
+        const HttpError error = expectFailure(patient->send(
+            HttpClientRequest { .method = "GET", .url = peer.url(u"/slow"_qs), .cancelHandle = handle }));
+        QCOMPARE(error.kind(), HttpError::Kind::canceled);
+        // A handle cancelled before the request starts stops it at once.
+        QCOMPARE(expectFailure(patient->send(HttpClientRequest {
+                                   .url = peer.url(u"/caller"_qs), .cancelHandle = handle }))
+                     .kind(),
+            HttpError::Kind::canceled);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProtocolClient)
+#include "tst_protocol_client.moc"
