@@ -21,7 +21,9 @@ public:
 
     DiscoveryClock() = default;
     // An empty source means the system clock.
-    explicit DiscoveryClock(Source source) : m_source(std::move(source)) {}
+    explicit DiscoveryClock(Source source)
+        : m_source(std::move(source))
+    { }
 
     QDateTime now() const { return m_source ? m_source() : QDateTime::currentDateTimeUtc(); }
     QDateTime operator()() const { return now(); }

@@ -75,6 +75,23 @@ bool NearbyDevicesNotifier::removeDevice(const QString &ip, std::optional<QStrin
     return true;
 }
 
+void NearbyDevicesNotifier::pruneDevices(const QSet<QString> &ips)
+{
+    std::map<QString, Device> devices = m_state.devices;
+    for (const QString &ip : ips) {
+        const auto found = devices.find(ip);
+        if (found == devices.end())
+            continue;
+        m_lastSuccess.remove(ip);
+        m_presence.remove(found->second.fingerprint);
+        m_pendingFingerprints.remove(found->second.fingerprint);
+        devices.erase(found);
+    }
+    if (m_pendingFingerprints.isEmpty())
+        cancelRecheck();
+    setState(m_state.copyWith({ .devices = std::move(devices) }));
+}
+
 void NearbyDevicesNotifier::clearDevices()
 {
     m_lastSuccess.clear();

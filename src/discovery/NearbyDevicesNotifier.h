@@ -53,6 +53,9 @@ public:
     // `expectedFingerprint` (a UDP exit announcement) a device of another fingerprint (letter
     // case aside) stays.
     bool removeDevice(const QString &ip, std::optional<QString> expectedFingerprint = std::nullopt);
+    // Drops the devices at these addresses with their last successes, presence records and
+    // pending marks in one state change, without a log line (stale devices).
+    void pruneDevices(const QSet<QString> &ips);
     // Forgets every device and all presence bookkeeping.
     void clearDevices();
     void setScanning(bool scanning);

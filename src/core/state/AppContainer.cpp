@@ -9,6 +9,7 @@
 #include "i18n/LocaleSettings.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/client/HttpClients.h"
+#include "protocol/client/PeerClient.h"
 #include "protocol/client/TlsFingerprintStore.h"
 #include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/ServerNotifier.h"
@@ -73,4 +74,9 @@ HttpClients &AppContainer::httpClients()
 ServerNotifier &AppContainer::server()
 {
     return lazy(m_server, [this] { return std::make_unique<ServerNotifier>(*this); });
+}
+
+PeerClient &AppContainer::peerClient()
+{
+    return lazy(m_peerClient, [this] { return std::make_unique<PeerClient>(*this); });
 }

@@ -15,6 +15,7 @@ class NearbyDevicesNotifier;
 class NetworkInfoNotifier;
 class NetworkLogNotifier;
 class PairedDevicesNotifier;
+class PeerClient;
 class PreferencesStore;
 class SecurityNotifier;
 class ServerNotifier;
@@ -57,6 +58,7 @@ public:
     TlsFingerprintStore &fingerprintStore();
     HttpClients &httpClients();
     ServerNotifier &server();
+    PeerClient &peerClient();
 
 private:
     template<typename T, typename Make>
@@ -79,5 +81,6 @@ private:
     std::unique_ptr<TlsFingerprintStore> m_fingerprintStore;
     std::unique_ptr<HttpClients> m_httpClients;
     std::unique_ptr<ServerNotifier> m_server;
+    std::unique_ptr<PeerClient> m_peerClient;
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
 };

@@ -1,0 +1,292 @@
+#include "discovery/Heartbeat.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/logging/LogSafe.h"
+#include "core/logging/Loggers.h"
+#include "core/platform/Platform.h"
+#include "core/state/NetworkLog.h"
+#include "discovery/BoundedTaskPool.h"
+#include "discovery/NearbyDevicesNotifier.h"
+
+int HeartbeatOptions::defaultBatchSize()
+{
+    return isDesktop() ? 8 : 4;
+}
+
+Heartbeat::Heartbeat(
+    NearbyDevicesNotifier &nearby, HeartbeatLinks links, HeartbeatOptions options, QObject *parent)
+    : QObject(parent)
+    , m_nearby(nearby)
+    , m_links(std::move(links))
+    , m_options(options)
+{
+    connect(&m_timer, &QTimer::timeout, this, &Heartbeat::scheduleHeartbeat);
+    connect(&m_nearby, &NearbyDevicesNotifier::recheckDue, this, &Heartbeat::scheduleHeartbeat);
+    m_timer.start(m_options.interval);
+}
+
+Heartbeat::~Heartbeat()
+{
+    *m_alive = false;
+    // Waiters are left suspended: what they would go on with belongs to the dying container.
+    m_passWaiters.clear();
+    m_timer.stop();
+    if (m_cancelRunningPool)
+        m_cancelRunningPool();
+}
+
+void Heartbeat::setCheck(decltype(HeartbeatLinks::checkDevice) check)
+{
+    m_links.checkDevice = std::move(check);
+}
+
+void Heartbeat::setQuickScanProbe(std::function<bool()> probe)
+{
+    m_links.quickScanRunning = std::move(probe);
+}
+
+void Heartbeat::setOutgoingSessionsProbe(std::function<QSet<QString>()> probe)
+{
+    m_links.outgoingSessionTargets = std::move(probe);
+}
+
+void Heartbeat::scheduleHeartbeat()
+{
+    if (m_passRunning) {
+        recheckPending();
+        return;
+    }
+    runPass();
+}
+
+QCoro::Task<void> Heartbeat::runPass()
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    const quint64 passId = ++m_passId;
+    m_passRunning = true;
+    try {
+        co_await heartbeatPass();
+    } catch (const std::exception &error) {
+        // The checks never fail; this guards the timer against a fault in a link.
+        if (*alive)
+            qCWarning(lcNearbyDevices, "Heartbeat pass failed: %s", error.what());
+    }
+    if (!*alive)
+        co_return;
+    if (m_passId == passId)
+        endPass();
+    if (*alive)
+        recheckPending();
+}
+
+void Heartbeat::endPass()
+{
+    m_passRunning = false;
+    // Resumed here rather than through a queued signal, so a waiter sees the end of exactly
+    // this pass before anything else can start another.
+    const std::shared_ptr<bool> alive = m_alive;
+    for (const std::coroutine_handle<> waiter : std::exchange(m_passWaiters, {})) {
+        waiter.resume();
+        if (!*alive)
+            return;
+    }
+    Q_EMIT passFinished();
+}
+
+// Suspends a caller of waitForRunningPass until the running pass ends.
+struct Heartbeat::PassEnd
+{
+    Heartbeat *heartbeat;
+    bool await_ready() const noexcept { return !heartbeat->m_passRunning; }
+    void await_suspend(std::coroutine_handle<> waiter) { heartbeat->m_passWaiters.push_back(waiter); }
+    void await_resume() const noexcept { }
+};
+
+QCoro::Task<void> Heartbeat::waitForRunningPass()
+{
+    co_await PassEnd { this };
+}
+
+QCoro::Task<void> Heartbeat::heartbeatPass()
+{
+    const bool quickScanRunning = m_links.quickScanRunning && m_links.quickScanRunning();
+    if (m_nearby.state().scanningNow || quickScanRunning || !serverRunning())
+        co_return;
+    pruneStale();
+    if (m_nearby.state().devices.empty())
+        co_return;
+
+    const QDateTime now = m_nearby.now();
+    const QSet<QString> busy = busyFingerprints();
+    std::vector<Device> candidates;
+    for (const auto &[ip, device] : m_nearby.state().devices) {
+        if (!busy.contains(device.fingerprint))
+            candidates.push_back(device);
+    }
+    const int batchSize = m_options.batchSize;
+    const QSet<QString> &pending = m_nearby.pendingFingerprints();
+    std::vector<Device> batch;
+    QSet<QString> pendingPart;
+    for (const Device &device : candidates) {
+        if (int(batch.size()) >= batchSize)
+            break;
+        if (pending.contains(device.fingerprint)) {
+            batch.push_back(device);
+            pendingPart.insert(device.fingerprint);
+        }
+    }
+    for (const Device &device : candidates) {
+        if (int(batch.size()) >= batchSize)
+            break;
+        if (!pendingPart.contains(device.fingerprint) && isHeartbeatDue(device, now))
+            batch.push_back(device);
+    }
+    if (batch.empty())
+        co_return;
+
+    const QDateTime batchStart = m_nearby.now();
+    std::vector<BoundedTaskPool<CheckOutcome>::TaskFunction> tasks;
+    for (const Device &device : batch)
+        tasks.push_back([this, device, batchStart] { return checkOne(device, batchStart); });
+    BoundedTaskPool<CheckOutcome> pool(batchSize, std::move(tasks));
+    m_cancelRunningPool = [&pool] { pool.cancel(); };
+    const std::shared_ptr<bool> alive = m_alive;
+    QCORO_FOREACH(const CheckOutcome &outcome, pool.results())
+    {
+        if (!*alive)
+            co_return;
+        handleHeartbeatResult(outcome.device, outcome.ip, outcome.result);
+    }
+    if (*alive)
+        m_cancelRunningPool = nullptr;
+}
+
+QCoro::Task<Heartbeat::CheckOutcome> Heartbeat::checkOne(Device device, QDateTime batchStart)
+{
+    m_nearby.presenceRecord(device.fingerprint).lastHeartbeat = batchStart;
+    std::optional<Device> result;
+    if (m_links.checkDevice)
+        result = co_await m_links.checkDevice(device.ip, device.port, device.fingerprint);
+    co_return CheckOutcome { device, device.ip, std::move(result) };
+}
+
+bool Heartbeat::isHeartbeatDue(const Device &device, const QDateTime &now) const
+{
+    const std::optional<PresenceRecord> record = m_nearby.presenceOf(device.fingerprint);
+    if (!record || isStale(device, now) || !record->lastHeartbeat)
+        return true;
+    const qint64 gap = record->hasRecentSighting(now) ? kSightedRecheckMs : kQuietRecheckMs;
+    return record->lastHeartbeat->msecsTo(now) >= gap;
+}
+
+bool Heartbeat::isStale(const Device &device, const QDateTime &now) const
+{
+    const std::optional<QDateTime> seen = m_nearby.lastSeen(device, now);
+    return !seen || seen->msecsTo(now) > kStaleMs;
+}
+
+void Heartbeat::handleHeartbeatResult(
+    const Device &device, const QString &ip, const std::optional<Device> &result)
+{
+    PresenceRecord &record = m_nearby.presenceRecord(device.fingerprint);
+    if (result) {
+        m_nearby.registerDevice(*result);
+        return;
+    }
+    record.failures += 1;
+    const QDateTime now = m_nearby.now();
+    const int limit = record.hasRecentSighting(now) ? 2 : 1;
+    const int failures = record.failures;
+    if (failures < limit && !isStale(device, now))
+        return;
+    // Another device may have taken the address while the check ran; that one was not asked.
+    const std::optional<Device> current = m_nearby.deviceAt(ip);
+    if (!current || current->fingerprint != device.fingerprint)
+        return;
+    addNetworkLog(QStringLiteral("[TCP] Removed %1, %2 after %3 failed heartbeat checks")
+                      .arg(logSafe(device.alias), ip)
+                      .arg(failures));
+    m_nearby.removeDevice(ip);
+}
+
+void Heartbeat::pruneStale()
+{
+    const QDateTime now = m_nearby.now();
+    m_nearby.purgePresence(now);
+    if (m_nearby.state().devices.empty())
+        return;
+    const QSet<QString> busy = busyFingerprints();
+    QSet<QString> staleIps;
+    for (const auto &[ip, device] : m_nearby.state().devices) {
+        if (!busy.contains(device.fingerprint) && isStale(device, now))
+            staleIps.insert(ip);
+    }
+    if (!staleIps.isEmpty())
+        m_nearby.pruneDevices(staleIps);
+}
+
+QSet<QString> Heartbeat::busyFingerprints() const
+{
+    QSet<QString> busy;
+    if (m_links.serverState) {
+        const std::optional<ServerState> server = m_links.serverState();
+        if (server && server->session) {
+            const SessionStatus status = server->session->status;
+            if (status == SessionStatus::waiting || status == SessionStatus::sending)
+                busy.insert(server->session->sender.fingerprint);
+        }
+    }
+    if (m_links.outgoingSessionTargets)
+        busy.unite(m_links.outgoingSessionTargets());
+    return busy;
+}
+
+void Heartbeat::handleMdnsLost(const QString &fingerprint, const QString &ip, qint64 port)
+{
+    std::optional<Device> device = m_nearby.deviceByFingerprint(fingerprint);
+    if (!device) {
+        for (const auto &[address, known] : m_nearby.state().devices) {
+            if (address == ip && known.port == port) {
+                device = known;
+                break;
+            }
+        }
+    }
+    const QString key = device ? device->fingerprint : fingerprint;
+    if (key.isEmpty())
+        return;
+    if (m_nearby.presenceOf(key))
+        m_nearby.presenceRecord(key).lastMdnsSighting.reset();
+    if (!device)
+        return;
+    m_nearby.addPendingFingerprint(device->fingerprint);
+    scheduleHeartbeat();
+}
+
+void Heartbeat::recheckPending()
+{
+    if (m_nearby.isRecheckScheduled())
+        return;
+    if (hasPendingWork())
+        m_nearby.scheduleRecheck(m_options.recheckDelay);
+}
+
+bool Heartbeat::hasPendingWork() const
+{
+    const QSet<QString> &pending = m_nearby.pendingFingerprints();
+    if (pending.isEmpty())
+        return false;
+    const QSet<QString> busy = busyFingerprints();
+    for (const auto &[ip, device] : m_nearby.state().devices) {
+        if (pending.contains(device.fingerprint) && !busy.contains(device.fingerprint))
+            return true;
+    }
+    return false;
+}
+
+bool Heartbeat::serverRunning() const
+{
+    return m_links.serverState && m_links.serverState().has_value();
+}

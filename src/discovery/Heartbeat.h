@@ -1,0 +1,126 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include "core/records/Device.h"
+#include "core/records/ServerState.h"
+
+class NearbyDevicesNotifier;
+
+// What the heartbeat reads of the rest of the program. The container links the real parts;
+// a link left empty reads as nothing (no server, no check, no scan, no transfer).
+struct HeartbeatLinks
+{
+    // The running server, or none while no server runs.
+    std::function<std::optional<ServerState>()> serverState;
+    // An info check of one device (not announcing, with its fingerprint expected): the device as
+    // it answered, or none. Never fails.
+    std::function<QCoro::Task<std::optional<Device>>(QString ip, qint64 port, QString fingerprint)>
+        checkDevice;
+    // Whether a quick scan runs now; a pass does not start meanwhile.
+    std::function<bool()> quickScanRunning;
+    // The fingerprints of the targets of outgoing transfer sessions that are waiting or sending.
+    std::function<QSet<QString>()> outgoingSessionTargets;
+};
+
+struct HeartbeatOptions
+{
+    std::chrono::milliseconds interval = std::chrono::seconds(15);
+    std::chrono::milliseconds recheckDelay = std::chrono::seconds(2);
+    // Devices asked per pass, all at once: 8 on a desktop, 4 elsewhere.
+    int batchSize = defaultBatchSize();
+
+    static int defaultBatchSize();
+};
+
+// Keeps the nearby devices current: every 15 s, and at once when the mDNS service of a device
+// goes away, a pass sends info checks to a small batch of devices (first those marked for a
+// prompt re-check, then those whose last check is old enough) and drops the devices that fail
+// too often or that nobody has seen for 600 s. Devices in a transfer are neither asked nor
+// dropped.
+//
+// The timer starts when the heartbeat is made, which the container does together with the
+// nearby-devices holder. All of it runs on the one event loop; at most one pass runs at a time.
+class Heartbeat : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 kStaleMs = 600'000;
+    static constexpr qint64 kQuietRecheckMs = 30'000;
+    static constexpr qint64 kSightedRecheckMs = 180'000;
+
+    Heartbeat(NearbyDevicesNotifier &nearby, HeartbeatLinks links, HeartbeatOptions options = {},
+        QObject *parent = nullptr);
+    ~Heartbeat() override;
+
+    // Links that the parts made later fill in.
+    void setCheck(decltype(HeartbeatLinks::checkDevice) check);
+    void setQuickScanProbe(std::function<bool()> probe);
+    void setOutgoingSessionsProbe(std::function<QSet<QString>()> probe);
+
+    // Starts a pass unless one runs; with one running, arms the short re-check when pending work
+    // waits.
+    void scheduleHeartbeat();
+    // One pass (completes when its checks are done). Goes through none of the bookkeeping of
+    // scheduleHeartbeat; the timer and the re-check use that.
+    QCoro::Task<void> heartbeatPass();
+    bool isPassRunning() const { return m_passRunning; }
+    // Completes when no pass runs (at once when none does); the quick scan waits here.
+    QCoro::Task<void> waitForRunningPass();
+
+    bool isHeartbeatDue(const Device &device, const QDateTime &now) const;
+    void handleHeartbeatResult(const Device &device, const QString &ip, const std::optional<Device> &result);
+    // Drops the devices nobody has seen for 600 s, silently and without asking them.
+    void pruneStale();
+    QSet<QString> busyFingerprints() const;
+    // The mDNS service of a verified device went away: forget that sighting and ask the device
+    // at once.
+    void handleMdnsLost(const QString &fingerprint, const QString &ip, qint64 port);
+
+    const HeartbeatOptions &options() const { return m_options; }
+
+Q_SIGNALS:
+    void passFinished();
+
+private:
+    struct CheckOutcome
+    {
+        Device device;
+        QString ip;
+        std::optional<Device> result;
+    };
+
+    struct PassEnd;
+    QCoro::Task<void> runPass();
+    void endPass();
+    QCoro::Task<CheckOutcome> checkOne(Device device, QDateTime batchStart);
+    void recheckPending();
+    bool hasPendingWork() const;
+    bool serverRunning() const;
+    bool isStale(const Device &device, const QDateTime &now) const;
+
+    NearbyDevicesNotifier &m_nearby;
+    HeartbeatLinks m_links;
+    HeartbeatOptions m_options;
+    QTimer m_timer;
+    bool m_passRunning = false;
+    quint64 m_passId = 0;
+    // Coroutines in waitForRunningPass, resumed when the pass ends.
+    std::vector<std::coroutine_handle<>> m_passWaiters;
+    // Cancels the pool of the running pass, when the heartbeat goes.
+    std::function<void()> m_cancelRunningPool;
+    // Coroutines that outlive the heartbeat look here before they touch it again.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,244 @@
+// Two instances in one process, each with its own folder, identity and server on 127.0.0.1,
+// talking through their pinned clients.
+
+#include <QTcpServer>
+#include <QtTest>
+
+#include "ProtocolTestSupport.h"
+#include "TestInstance.h"
+#include "core/records/JsonText.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/state/NetworkLog.h"
+#include "core/state/NetworkLogNotifier.h"
+#include "protocol/client/PeerClient.h"
+#include "protocol/security/DeviceIdentity.h"
+#include "protocol/server/http/HttpRequest.h"
+#include "protocol/server/http/HttpServer.h"
+
+namespace {
+
+QStringList networkLogLines()
+{
+    QStringList lines;
+    for (const LogEntry &entry : networkLogNotifier()->state())
+        lines << entry.log;
+    return lines;
+}
+
+} // namespace
+
+class TestProtocolPeers : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestInstance> m_alice;
+    std::unique_ptr<TestInstance> m_bob;
+    NetworkLogNotifier m_log;
+
+    PeerClient &alice() { return m_alice->container().peerClient(); }
+    PeerClient &bob() { return m_bob->container().peerClient(); }
+    qint64 alicePort() const { return m_alice->port(); }
+    qint64 bobPort() const { return m_bob->port(); }
+    static QString localhost() { return QStringLiteral("127.0.0.1"); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_alice
+            = std::make_unique<TestInstance>(TestInstanceOptions { .deviceName = QStringLiteral("Alice") });
+        m_bob = std::make_unique<TestInstance>(TestInstanceOptions { .deviceName = QStringLiteral("Bob"),
+            .machine = DeviceRawInfo { DeviceType::linux, QStringLiteral("Bob OS"), 2 } });
+        QVERIFY(m_alice->fingerprint() != m_bob->fingerprint());
+        QVERIFY(m_alice->startServer());
+        QVERIFY(m_bob->startServer());
+        // Both containers write to one network log in this process.
+        setNetworkLogNotifier(&m_log);
+    }
+
+    void cleanupTestCase()
+    {
+        setNetworkLogNotifier(nullptr);
+        m_alice->stopServer();
+        m_bob->stopServer();
+        m_bob.reset();
+        m_alice.reset();
+    }
+
+    void init() { m_log.clear(); }
+
+    void infoExchange()
+    {
+        const std::optional<Device> seenByAlice
+            = waitForTask(alice().requestInfo(false, localhost(), bobPort()));
+        QVERIFY(seenByAlice);
+        QCOMPARE(*seenByAlice,
+            (Device { .ip = localhost(),
+                .port = bobPort(),
+                .fingerprint = m_bob->fingerprint(),
+                .alias = QStringLiteral("Bob"),
+                .deviceModel = QStringLiteral("Bob OS"),
+                .deviceType = DeviceType::linux,
+                .monitorCount = 2 }));
+        const std::optional<Device> seenByBob
+            = waitForTask(bob().requestInfo(false, localhost(), alicePort(), m_alice->fingerprint()));
+        QVERIFY(seenByBob);
+        QCOMPARE(seenByBob->alias, QStringLiteral("Alice"));
+        QVERIFY(networkLogLines().isEmpty());
+    }
+
+    void expectedFingerprintIgnoresLetterCase()
+    {
+        QVERIFY(
+            waitForTask(alice().requestInfo(false, localhost(), bobPort(), m_bob->fingerprint().toUpper())));
+    }
+
+    // Another instance than the expected one: with a pin the handshake is refused and nothing
+    // is logged for an info request. (Bob is asked by name here: pins and kept-alive
+    // connections belong to the endpoint as written, and 127.0.0.1 already has Bob pinned.)
+    void infoFromAnotherInstanceThanExpected()
+    {
+        const QString someoneElse = QString(40, QLatin1Char('e'));
+        QVERIFY(
+            !waitForTask(alice().requestInfo(false, QStringLiteral("localhost"), bobPort(), someoneElse)));
+        QVERIFY(networkLogLines().isEmpty());
+    }
+
+    // Without a pin the handshake passes, and the body's claim is what gives the peer away.
+    void infoThatClaimsAnotherFingerprint()
+    {
+        QVERIFY(!waitForTask(alice().requestInfo(false, localhost(), bobPort(), m_alice->fingerprint())));
+        QCOMPARE(networkLogLines(),
+            QStringList { QStringLiteral("[TCP] Device fingerprint mismatch from 127.0.0.1: "
+                                         "expected %1, got %2")
+                              .arg(m_alice->fingerprint(), m_bob->fingerprint()) });
+    }
+
+    // A server that describes itself with Bob's fingerprint but cannot show Bob's certificate.
+    void peerWhoseBodyContradictsItsCertificate()
+    {
+        const StoredSecurityContext liar = createStoredSecurityContext(QStringLiteral("Liar"));
+        HttpServer server;
+        server.setTlsIdentityPem(
+            toPrivateKeyPem(liar.privateKey).toLatin1(), toCertificatePem(liar.certificate).toLatin1());
+        const QByteArray claim = toJsonBytes(RegisterDto { .alias = QStringLiteral("Bob"),
+            .fingerprint = m_bob->fingerprint(),
+            .version = QStringLiteral("K10") });
+        const auto answer = [claim](HttpRequest &) -> QCoro::Task<HttpResponse> {
+            co_return HttpResponse { 200, "application/json", claim };
+        };
+        server.addRoute("GET", QStringLiteral("/zunaro/remote/info"), answer);
+        server.addRoute("POST", QStringLiteral("/zunaro/remote/hello"), answer);
+        server.listen(QHostAddress(localhost()), 0);
+
+        QVERIFY(!waitForTask(alice().requestInfo(false, localhost(), server.serverPort())));
+        const QString mismatch
+            = QStringLiteral("[TCP] Certificate fingerprint mismatch from 127.0.0.1: expected DTO "
+                             "%1, observed TLS %2")
+                  .arg(m_bob->fingerprint(), liar.certificateHash);
+        QCOMPARE(networkLogLines(), QStringList { mismatch });
+        QVERIFY(!waitForTask(alice().sendHello(std::nullopt, localhost(), server.serverPort())));
+        QCOMPARE(networkLogLines().last(), mismatch);
+    }
+
+    void infoFromItselfIsNothing()
+    {
+        QVERIFY(!waitForTask(alice().requestInfo(false, localhost(), alicePort())));
+    }
+
+    void announceIsSeenByThePeer()
+    {
+        QVERIFY(waitForTask(alice().requestInfo(true, localhost(), bobPort())));
+        QCOMPARE(networkLogLines(), QStringList { QStringLiteral("[TCP] Received /INFO from 127.0.0.1") });
+    }
+
+    void helloExchange()
+    {
+        const std::optional<Device> seenByAlice
+            = waitForTask(alice().sendHello(m_bob->fingerprint(), localhost(), bobPort()));
+        QVERIFY(seenByAlice);
+        QCOMPARE(seenByAlice->fingerprint, m_bob->fingerprint());
+        QCOMPARE(seenByAlice->port, bobPort());
+        QCOMPARE(networkLogLines(),
+            (QStringList { QStringLiteral("[TCP] Sending /HELLO to 127.0.0.1"),
+                QStringLiteral("[TCP] Received /HELLO from Alice, 127.0.0.1") }));
+
+        const std::optional<Device> seenByBob
+            = waitForTask(bob().sendHello(std::nullopt, localhost(), alicePort()));
+        QVERIFY(seenByBob);
+        QCOMPARE(seenByBob->alias, QStringLiteral("Alice"));
+    }
+
+    // The pinned hello never reaches an endpoint that shows another certificate; the failure
+    // is logged with its reason.
+    void helloToTheWrongDevice()
+    {
+        QVERIFY(
+            !waitForTask(alice().sendHello(m_alice->fingerprint(), QStringLiteral("localhost"), bobPort())));
+        QCOMPARE(networkLogLines(),
+            (QStringList { QStringLiteral("[TCP] Sending /HELLO to localhost"),
+                QStringLiteral("[TCP] Failed /HELLO to localhost: The certificate of localhost:%1 is not "
+                               "the one expected there")
+                    .arg(bobPort()) }));
+    }
+
+    void helloToItself()
+    {
+        QVERIFY(!waitForTask(alice().sendHello(std::nullopt, localhost(), alicePort())));
+        QCOMPARE(networkLogLines().last(),
+            QStringLiteral("[TCP] Failed /HELLO to 127.0.0.1: [412] Self-discovered"));
+    }
+
+    // A caller that claims a fingerprint without presenting its certificate still learns who
+    // answers, but is not taken for that device.
+    void helloWithoutTheClaimedCertificate()
+    {
+        RawTlsConnection connection(quint16(bobPort()), QHostAddress(QStringLiteral("127.0.0.2")));
+        const QByteArray body = toJsonBytes(RegisterDto { .alias = QStringLiteral("Mallory"),
+            .fingerprint = m_alice->fingerprint(),
+            .port = alicePort(),
+            .version = QStringLiteral("K10") });
+        const std::optional<RawAnswer> answer = connection.request("POST", "/zunaro/remote/hello", body);
+        QVERIFY(answer);
+        QCOMPARE(answer->status, 200);
+        QCOMPARE(fromJsonBytes<RegisterDto>(answer->body).fingerprint, m_bob->fingerprint());
+        QCOMPARE(networkLogLines(),
+            (QStringList { QStringLiteral("[TCP] Received /HELLO from Mallory, 127.0.0.2"),
+                QStringLiteral("[TCP] Unverified /HELLO from Mallory, 127.0.0.2: no certificate for its "
+                               "fingerprint") }));
+    }
+
+    void selfCheck()
+    {
+        QVERIFY(waitForTask(alice().selfCheckServer(alicePort())));
+        QVERIFY(!waitForTask(alice().selfCheckServer(bobPort())));
+        QTcpServer placeholder;
+        QVERIFY(placeholder.listen(QHostAddress(localhost()), 0));
+        const quint16 closedPort = placeholder.serverPort();
+        placeholder.close();
+        QVERIFY(!waitForTask(alice().selfCheckServer(closedPort)));
+    }
+
+    void ownRegisterDtoFollowsTheServer()
+    {
+        RegisterDto own = alice().ownRegisterDto();
+        QCOMPARE(own,
+            (RegisterDto { .alias = QStringLiteral("Alice"),
+                .deviceModel = QStringLiteral("Test OS"),
+                .deviceType = DeviceType::linux,
+                .fingerprint = m_alice->fingerprint(),
+                .port = alicePort(),
+                .version = QStringLiteral("K10"),
+                .monitorCount = 1 }));
+
+        m_alice->stopServer();
+        m_alice->container().settings().setAlias(QStringLiteral("Alice Offline"));
+        m_alice->container().settings().setPort(50123);
+        own = alice().ownRegisterDto();
+        QCOMPARE(own.alias, QStringLiteral("Alice Offline"));
+        QCOMPARE(own.port, 50123);
+        QVERIFY(m_alice->startServer());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProtocolPeers)
+#include "tst_protocol_peers.moc"
