@@ -110,9 +110,7 @@ QList<NetworkInterfaceInfo> listNativeInterfaces()
             if (!address.isLoopback)
                 result.append(NetworkInterfaceInfo::fromMap(address.toMap()));
         }
-    } catch (const std::exception &error) {
-        logInfo(lcNetworkInfo, QStringLiteral("Native interface list unusable, using the system's"),
-            QString::fromStdString(error.what()));
+    } catch (const std::invalid_argument &) {
         return systemInterfaces();
     }
     if (result.isEmpty())

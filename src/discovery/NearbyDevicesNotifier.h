@@ -5,7 +5,9 @@
 #include <optional>
 #include <set>
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -36,6 +38,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     static constexpr qint64 kPresencePurgeIntervalMs = 30'000;
+    static constexpr qint64 kHelloReuseMs = 5'000;
 
     // `peerClient` and `pairedDevices` serve the checks only, so they may be null where no
     // check runs.
@@ -67,7 +70,8 @@ public:
     // The first device whose fingerprint equals `fingerprint` ignoring letter case.
     std::optional<Device> deviceByFingerprint(const QString &fingerprint) const;
 
-    // Presence bookkeeping.
+    // Presence bookkeeping. Anyone on the link can send an announcement, so a UDP sighting is
+    // marked only after the hello to its sender succeeded.
     void markPresence(const QString &fingerprint, PresenceSource source);
     // Drops the presence records of fingerprints that are neither nearby devices nor recently
     // sighted.
@@ -92,12 +96,40 @@ public:
     void cancelRecheck();
     bool isRecheckScheduled() const { return m_recheckTimer.isActive(); }
 
+    // Checks of candidates and known devices. None of them fails: a peer that does not answer,
+    // answers wrongly or shows another fingerprint gives nothing. Where a peer answers, its paired
+    // record (if any) gets the name and the address and port that were contacted; that write is
+    // awaited, and a failure of it is logged, not passed on.
+
+    // A hello exchange with a candidate named by a UDP announcement or an mDNS service. Only
+    // private and link-local IPv4 addresses are contacted. Asks for one address and port join the
+    // hello that runs for it; within 5 s of the start of the last hello, a device registered there
+    // with that port answers without a request.
+    QCoro::Task<std::optional<Device>> helloDevice(
+        QString ip, qint64 port, std::optional<QString> expectedFingerprint = std::nullopt);
+    // The hello itself: registers the device that answers.
+    QCoro::Task<std::optional<Device>> helloAndRegister(
+        QString ip, qint64 port, std::optional<QString> expectedFingerprint = std::nullopt);
+    // An info request expecting `fingerprint`; the caller registers or drops the device.
+    QCoro::Task<std::pair<QString, std::optional<Device>>> checkDevice(
+        QString ip, qint64 port, QString fingerprint);
+    // An info request; the caller registers the device.
+    QCoro::Task<std::optional<Device>> queryDevice(
+        QString ip, qint64 port, std::optional<QString> expectedFingerprint = std::nullopt);
+    // Asks a known device again: registers it when it answers (true), removes it when not.
+    QCoro::Task<bool> refreshDevice(Device device);
+    // A peer asked this server to look at it: asks it, unless a device is known at `ip`.
+    QCoro::Task<void> probeBack(QString ip, qint64 port);
+
 Q_SIGNALS:
     void stateChanged();
     void recheckDue();
 
 private:
     void setState(NearbyDevicesState state);
+    std::optional<Device> cachedFingerprintCheck(
+        const std::optional<Device> &device, const std::optional<QString> &expectedFingerprint) const;
+    QCoro::Task<void> updatePairedEndpoint(const Device &device, const QString &ip, qint64 port);
 
     PeerClient *m_peerClient;
     PairedDevicesNotifier *m_pairedDevices;
@@ -109,4 +141,13 @@ private:
     QSet<QString> m_pendingFingerprints;
     std::optional<QDateTime> m_lastPresencePurge;
     QTimer m_recheckTimer;
+    // Per "<ip>:<port>": the hello that runs now, and when the last one started.
+    struct HelloRun
+    {
+        quint64 id = 0;
+        QFuture<void> ended;
+    };
+    QHash<QString, HelloRun> m_inFlightHellos;
+    quint64 m_lastHelloRun = 0;
+    QHash<QString, QDateTime> m_helloStartTimes;
 };

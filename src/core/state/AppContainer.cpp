@@ -52,7 +52,7 @@ PairedDevicesNotifier &AppContainer::pairedDevices()
 NearbyDevicesNotifier &AppContainer::nearbyDevices()
 {
     return lazy(m_nearbyDevices,
-        [this] { return std::make_unique<NearbyDevicesNotifier>(nullptr, &pairedDevices()); });
+        [this] { return std::make_unique<NearbyDevicesNotifier>(&peerClient(), &pairedDevices()); });
 }
 
 NetworkInfoNotifier &AppContainer::networkInfo()
