@@ -10,7 +10,10 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
+#include "discovery/NearbyDevicesNotifier.h"
+#include "protocol/client/HttpClient.h"
 #include "protocol/client/PeerClient.h"
+#include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/security/DeviceIdentity.h"
 #include "protocol/server/http/HttpRequest.h"
 #include "protocol/server/http/HttpServer.h"
@@ -40,6 +43,20 @@ class TestProtocolPeers : public QObject
     qint64 alicePort() const { return m_alice->port(); }
     qint64 bobPort() const { return m_bob->port(); }
     static QString localhost() { return QStringLiteral("127.0.0.1"); }
+    NearbyDevicesNotifier &alicesNearby() { return m_alice->container().nearbyDevices(); }
+    NearbyDevicesNotifier &bobsNearby() { return m_bob->container().nearbyDevices(); }
+    PairedDevicesNotifier &bobsPaired() { return m_bob->container().pairedDevices(); }
+
+    static FavoriteDevice pairedRecord(const QString &fingerprint, const QString &alias)
+    {
+        return FavoriteDevice { .id = QStringLiteral("token-") + alias,
+            .fingerprint = fingerprint,
+            .ip = QStringLiteral("10.0.0.9"),
+            .port = 1,
+            .alias = alias,
+            .deviceType = DeviceType::linux,
+            .pairId = QStringLiteral("their-token") };
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -160,12 +177,100 @@ private Q_SLOTS:
         QCOMPARE(seenByAlice->port, bobPort());
         QCOMPARE(networkLogLines(),
             (QStringList { QStringLiteral("[TCP] Sending /HELLO to 127.0.0.1"),
-                QStringLiteral("[TCP] Received /HELLO from Alice, 127.0.0.1") }));
+                QStringLiteral("[TCP] Received /HELLO from Alice, 127.0.0.1"),
+                QStringLiteral("[TCP] Discovered Alice, 127.0.0.1") }));
 
         const std::optional<Device> seenByBob
             = waitForTask(bob().sendHello(std::nullopt, localhost(), alicePort()));
         QVERIFY(seenByBob);
         QCOMPARE(seenByBob->alias, QStringLiteral("Alice"));
+
+        // A hello registers both sides: each lists the other.
+        const std::optional<Device> aliceAtBob = bobsNearby().deviceByFingerprint(m_alice->fingerprint());
+        QVERIFY(aliceAtBob);
+        QCOMPARE(*aliceAtBob,
+            (Device { .ip = localhost(),
+                .port = alicePort(),
+                .fingerprint = m_alice->fingerprint(),
+                .alias = QStringLiteral("Alice"),
+                .deviceModel = QStringLiteral("Test OS"),
+                .deviceType = DeviceType::linux,
+                .monitorCount = 1 }));
+        QCOMPARE(alicesNearby().deviceByFingerprint(m_bob->fingerprint())->alias, QStringLiteral("Bob"));
+    }
+
+    // Bob has Alice paired at an old address; her hello moves the record before it is answered.
+    void helloMovesThePairedRecordOfTheCaller()
+    {
+        waitForTask(bobsPaired().addOrReplacePairedDevice(
+            pairedRecord(m_alice->fingerprint(), QStringLiteral("Old"))));
+        QVERIFY(waitForTask(alice().sendHello(m_bob->fingerprint(), localhost(), bobPort())));
+        const std::optional<FavoriteDevice> record = bobsPaired().findByFingerprint(m_alice->fingerprint());
+        QCOMPARE(record->ip, localhost());
+        QCOMPARE(record->port, alicePort());
+        QCOMPARE(record->alias, QStringLiteral("Alice"));
+        QCOMPARE(readPairedDevices(m_bob->preferences()), bobsPaired().state());
+    }
+
+    // Someone who claims Carol's fingerprint without her certificate, or with a certificate of
+    // its own, moves nothing and is not listed, though it is answered.
+    void helloThatClaimsAnotherDevicesFingerprint_data()
+    {
+        QTest::addColumn<bool>("withCertificate");
+        QTest::newRow("no certificate") << false;
+        QTest::newRow("Alice's certificate") << true;
+    }
+
+    void helloThatClaimsAnotherDevicesFingerprint()
+    {
+        QFETCH(bool, withCertificate);
+        const QString carol = QString(40, QLatin1Char('c'));
+        const FavoriteDevice carolsRecord = pairedRecord(carol, QStringLiteral("Carol"));
+        waitForTask(bobsPaired().addOrReplacePairedDevice(carolsRecord));
+
+        std::optional<RawTlsConnection::ClientIdentity> identity;
+        if (withCertificate) {
+            const HttpClient::Identity own = HttpClient::identityOf(m_alice->container().security().state());
+            identity = RawTlsConnection::ClientIdentity { own.privateKey, own.certificate };
+        }
+        RawTlsConnection connection(quint16(bobPort()), QHostAddress(QStringLiteral("127.0.0.2")), identity);
+        const QByteArray body = toJsonBytes(RegisterDto { .alias = QStringLiteral("Mallory"),
+            .fingerprint = carol,
+            .port = 4444,
+            .version = QStringLiteral("K10") });
+        const std::optional<RawAnswer> answer = connection.request("POST", "/zunaro/remote/hello", body);
+        QVERIFY(answer);
+        QCOMPARE(answer->status, 200);
+        QCOMPARE(fromJsonBytes<RegisterDto>(answer->body).fingerprint, m_bob->fingerprint());
+        QCOMPARE(bobsPaired().findByFingerprint(carol), std::optional(carolsRecord));
+        QVERIFY(!bobsNearby().deviceByFingerprint(carol));
+        QVERIFY(!bobsNearby().knowsIp(QStringLiteral("127.0.0.2")));
+        QCOMPARE(networkLogLines().last(),
+            QStringLiteral("[TCP] Unverified /HELLO from Mallory, 127.0.0.2: no "
+                           "certificate for its fingerprint"));
+    }
+
+    // With unpaired devices blocked, a pairing request gets past the check only from a paired
+    // device that proves who it is.
+    void blockUnpairedTrustsOnlyTheCertificate()
+    {
+        m_bob->container().settings().setBlockUnpaired(true);
+        waitForTask(bobsPaired().addOrReplacePairedDevice(
+            pairedRecord(m_alice->fingerprint(), QStringLiteral("Alice"))));
+        const QByteArray request = R"({"info":)"
+            + toJsonBytes(RegisterDto { .alias = QStringLiteral("Alice"),
+                .fingerprint = m_alice->fingerprint(),
+                .version = QStringLiteral("K10") })
+            + R"(,"pairId":"p1"})";
+
+        RawTlsConnection anonymous(quint16(bobPort()), QHostAddress(QStringLiteral("127.0.0.7")));
+        QCOMPARE(anonymous.request("POST", "/zunaro/remote/pair", request)->status, 404);
+
+        const HttpClient::Identity own = HttpClient::identityOf(m_alice->container().security().state());
+        RawTlsConnection proven(quint16(bobPort()), QHostAddress(QStringLiteral("127.0.0.7")),
+            RawTlsConnection::ClientIdentity { own.privateKey, own.certificate });
+        QCOMPARE(proven.request("POST", "/zunaro/remote/pair", request)->status, 403);
+        m_bob->container().settings().setBlockUnpaired(false);
     }
 
     // The pinned hello never reaches an endpoint that shows another certificate; the failure

@@ -7,10 +7,10 @@
 #include "discovery/NearbyDevicesNotifier.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "i18n/LocaleSettings.h"
-#include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/client/HttpClients.h"
 #include "protocol/client/PeerClient.h"
 #include "protocol/client/TlsFingerprintStore.h"
+#include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/ServerNotifier.h"
 
@@ -43,23 +43,6 @@ SecurityNotifier &AppContainer::security()
     return lazy(m_security, [this] { return std::make_unique<SecurityNotifier>(preferences()); });
 }
 
-PairedDevicesNotifier &AppContainer::pairedDevices()
-{
-    return lazy(m_pairedDevices,
-        [this] { return std::make_unique<PairedDevicesNotifier>(m_values.preferences); });
-}
-
-NearbyDevicesNotifier &AppContainer::nearbyDevices()
-{
-    return lazy(m_nearbyDevices,
-        [this] { return std::make_unique<NearbyDevicesNotifier>(&peerClient(), &pairedDevices()); });
-}
-
-NetworkInfoNotifier &AppContainer::networkInfo()
-{
-    return lazy(m_networkInfo, [] { return std::make_unique<NetworkInfoNotifier>(); });
-}
-
 TlsFingerprintStore &AppContainer::fingerprintStore()
 {
     return lazy(m_fingerprintStore, [] { return std::make_unique<TlsFingerprintStore>(); });
@@ -79,4 +62,21 @@ ServerNotifier &AppContainer::server()
 PeerClient &AppContainer::peerClient()
 {
     return lazy(m_peerClient, [this] { return std::make_unique<PeerClient>(*this); });
+}
+
+PairedDevicesNotifier &AppContainer::pairedDevices()
+{
+    return lazy(m_pairedDevices,
+        [this] { return std::make_unique<PairedDevicesNotifier>(m_values.preferences); });
+}
+
+NearbyDevicesNotifier &AppContainer::nearbyDevices()
+{
+    return lazy(m_nearbyDevices,
+        [this] { return std::make_unique<NearbyDevicesNotifier>(&peerClient(), &pairedDevices()); });
+}
+
+NetworkInfoNotifier &AppContainer::networkInfo()
+{
+    return lazy(m_networkInfo, [] { return std::make_unique<NetworkInfoNotifier>(); });
 }

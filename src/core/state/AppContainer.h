@@ -53,12 +53,12 @@ public:
     SettingsNotifier &settings();
     SecurityNotifier &security();
     PairedDevicesNotifier &pairedDevices();
-    NearbyDevicesNotifier &nearbyDevices();
     NetworkInfoNotifier &networkInfo();
     TlsFingerprintStore &fingerprintStore();
     HttpClients &httpClients();
     ServerNotifier &server();
     PeerClient &peerClient();
+    NearbyDevicesNotifier &nearbyDevices();
 
 private:
     template<typename T, typename Make>

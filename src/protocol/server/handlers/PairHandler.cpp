@@ -5,6 +5,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
+#include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/server/CallerIdentity.h"
 #include "protocol/server/JsonBody.h"
 #include "protocol/server/ProtocolVersion.h"
@@ -31,8 +32,13 @@ QCoro::Task<HttpResponse> handlePair(RouteContext route, HttpRequest &request)
     }
     if (!isCompatibleProtocolVersion(dto.info.version))
         co_return jsonError(405, QStringLiteral("Not allowed"));
-    if (handlers.container().settings().state().blockUnpaired)
-        co_return jsonError(404, QStringLiteral("Not available"));
+    if (handlers.container().settings().state().blockUnpaired) {
+        // Only a device that is paired, and proves it with its certificate, may ask again.
+        const std::optional<FavoriteDevice> known
+            = handlers.container().pairedDevices().findByFingerprint(dto.info.fingerprint);
+        if (!known || !known->pairId || !callerProvesFingerprint(request, dto.info.fingerprint))
+            co_return jsonError(404, QStringLiteral("Not available"));
+    }
 
     const QString alias = logSafe(dto.info.alias);
     addNetworkLog(QStringLiteral("[TCP] Received /PAIR from %1, %2").arg(alias, ip));
