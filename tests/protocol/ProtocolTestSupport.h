@@ -130,13 +130,14 @@ private:
     QByteArray m_received;
 };
 
-// Records the messages of one logging category at INFO and above while it lives (the rest
-// passes on).
+// Records the messages of one logging category while it lives, at INFO and above unless debug
+// lines are asked for (the rest passes on).
 class LogRecorder
 {
 public:
-    explicit LogRecorder(const char *category)
+    explicit LogRecorder(const char *category, bool withDebug = false)
         : m_category(category)
+        , m_withDebug(withDebug)
     {
         s_current = this;
         m_previous = qInstallMessageHandler(&LogRecorder::handle);
@@ -154,7 +155,7 @@ private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
         LogRecorder *self = s_current;
-        if (self && type != QtDebugMsg && context.category
+        if (self && (type != QtDebugMsg || self->m_withDebug) && context.category
             && qstrcmp(context.category, self->m_category) == 0)
             self->m_lines.append(text);
         else if (self && self->m_previous)
@@ -163,6 +164,7 @@ private:
 
     static inline LogRecorder *s_current = nullptr;
     const char *m_category;
+    bool m_withDebug;
     QtMessageHandler m_previous = nullptr;
     QStringList m_lines;
 };

@@ -162,10 +162,19 @@ private Q_SLOTS:
         QVERIFY(!waitForTask(alice().requestInfo(false, localhost(), alicePort())));
     }
 
+    // The announcing caller is answered at once and looked at afterwards, on the answering
+    // server's own port: here both run on 127.0.0.1, so Bob's probe reaches Bob himself.
     void announceIsSeenByThePeer()
     {
+        LogRecorder serverLog("Server", true);
         QVERIFY(waitForTask(alice().requestInfo(true, localhost(), bobPort())));
         QCOMPARE(networkLogLines(), QStringList { QStringLiteral("[TCP] Received /INFO from 127.0.0.1") });
+        const auto infoAnswers
+            = [&] { return serverLog.lines().filter(QStringLiteral("/zunaro/remote/info")); };
+        QVERIFY(spinUntil([&] { return infoAnswers().size() >= 2; }));
+        QVERIFY2(infoAnswers()[0].endsWith(QStringLiteral("-> 200")), qPrintable(infoAnswers()[0]));
+        QVERIFY2(infoAnswers()[1].endsWith(QStringLiteral("-> 412")), qPrintable(infoAnswers()[1]));
+        QVERIFY(!bobsNearby().deviceByFingerprint(m_bob->fingerprint()));
     }
 
     void helloExchange()

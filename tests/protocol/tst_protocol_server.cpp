@@ -226,7 +226,8 @@ private Q_SLOTS:
             ++allowed;
         QVERIFY2(allowed == 59 || allowed == 60, qPrintable(QString::number(allowed)));
 
-        waitForTask(delayMillis(1000));
+        // Timers may fire a little early, so wait past the second with some margin.
+        waitForTask(delayMillis(1100));
         QCOMPARE(other.request("GET", infoTarget())->status, 200);
         QCOMPARE(other.request("GET", infoTarget())->status, 429);
     }

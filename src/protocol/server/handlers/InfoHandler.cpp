@@ -1,6 +1,10 @@
 #include "protocol/server/handlers/InfoHandler.h"
 
+#include <QTimer>
+
+#include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
+#include "discovery/NearbyDevicesNotifier.h"
 #include "protocol/server/CallerIdentity.h"
 #include "protocol/server/JsonResponse.h"
 #include "protocol/server/RequestHandlers.h"
@@ -14,7 +18,12 @@ QCoro::Task<HttpResponse> handleInfo(RouteContext route, HttpRequest &request)
     // Exact comparison: this is the answer the server's own readiness probe and self-check wait for.
     if (request.queryValue(u"deviceId") == route.fingerprint)
         co_return jsonError(412, QStringLiteral("Self-discovered"));
-    if (request.queryValue(u"announce"))
+    if (request.queryValue(u"announce")) {
         addNetworkLog(QStringLiteral("[TCP] Received /INFO from %1").arg(ip));
+        // The caller is looked at after this answer has gone; the info request carries no port of
+        // its own, so the probe asks this server's port. Its outcome does not concern the caller.
+        NearbyDevicesNotifier &nearby = route.handlers->container().nearbyDevices();
+        QTimer::singleShot(0, &nearby, [&nearby, ip, port = route.port] { nearby.probeBack(ip, port); });
+    }
     co_return jsonRecordResponse(200, ownServerDescription(route));
 }
