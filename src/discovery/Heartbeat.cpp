@@ -6,9 +6,11 @@
 #include "core/logging/LogSafe.h"
 #include "core/logging/Loggers.h"
 #include "core/platform/Platform.h"
+#include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
 #include "discovery/BoundedTaskPool.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "protocol/server/ServerNotifier.h"
 
 int HeartbeatOptions::defaultBatchSize()
 {
@@ -25,6 +27,25 @@ Heartbeat::Heartbeat(
     connect(&m_timer, &QTimer::timeout, this, &Heartbeat::scheduleHeartbeat);
     connect(&m_nearby, &NearbyDevicesNotifier::recheckDue, this, &Heartbeat::scheduleHeartbeat);
     m_timer.start(m_options.interval);
+}
+
+namespace {
+
+QCoro::Task<std::optional<Device>> checkResult(QCoro::Task<std::pair<QString, std::optional<Device>>> check)
+{
+    co_return (co_await std::move(check)).second;
+}
+
+} // namespace
+
+HeartbeatLinks Heartbeat::linksTo(AppContainer &container)
+{
+    HeartbeatLinks links;
+    links.serverState = [&container] { return container.server().state(); };
+    links.checkDevice = [&container](QString ip, qint64 port, QString fingerprint) {
+        return checkResult(container.nearbyDevices().checkDevice(std::move(ip), port, std::move(fingerprint)));
+    };
+    return links;
 }
 
 Heartbeat::~Heartbeat()

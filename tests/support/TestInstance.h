@@ -37,6 +37,8 @@ struct TestInstanceOptions
     QString deviceName = QStringLiteral("Test Device");
     DeviceRawInfo machine { DeviceType::linux, QStringLiteral("Test OS"), 1 };
     bool keepSessionBus = false;
+    // Discovery's time; the system clock unless a test moves its own.
+    DiscoveryClock discoveryClock;
 };
 
 class TestInstance
@@ -65,7 +67,10 @@ public:
         store->setAlias(options.deviceName);
         m_localeSettings = std::make_unique<LocaleSettings>();
         m_container = std::make_unique<AppContainer>(
-            StartupValues { .preferences = store, .deviceRawInfo = options.machine }, *m_localeSettings);
+            StartupValues { .preferences = store,
+                .deviceRawInfo = options.machine,
+                .discoveryClock = options.discoveryClock },
+            *m_localeSettings);
     }
 
     ~TestInstance()

@@ -4,13 +4,15 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
+#include "discovery/Heartbeat.h"
+#include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "i18n/LocaleSettings.h"
+#include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/client/HttpClients.h"
 #include "protocol/client/PeerClient.h"
 #include "protocol/client/TlsFingerprintStore.h"
-#include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/ServerNotifier.h"
 
@@ -43,6 +45,42 @@ SecurityNotifier &AppContainer::security()
     return lazy(m_security, [this] { return std::make_unique<SecurityNotifier>(preferences()); });
 }
 
+PairedDevicesNotifier &AppContainer::pairedDevices()
+{
+    return lazy(m_pairedDevices,
+        [this] { return std::make_unique<PairedDevicesNotifier>(m_values.preferences); });
+}
+
+NearbyDevicesNotifier &AppContainer::nearbyDevices()
+{
+    if (m_nearbyDevices)
+        return *m_nearbyDevices;
+    lazy(m_nearbyDevices,
+        [this] { return std::make_unique<NearbyDevicesNotifier>(&peerClient(), &pairedDevices(), m_values.discoveryClock); });
+    // Creating the holder starts the heartbeat that keeps its list current.
+    m_heartbeat = std::make_unique<Heartbeat>(*m_nearbyDevices, Heartbeat::linksTo(*this));
+    return *m_nearbyDevices;
+}
+
+Heartbeat &AppContainer::heartbeat()
+{
+    nearbyDevices();
+    return *m_heartbeat;
+}
+
+MulticastDiscovery &AppContainer::multicastDiscovery()
+{
+    return lazy(m_multicastDiscovery, [this] {
+        return std::make_unique<MulticastDiscovery>(
+            settings(), security(), nearbyDevices(), MulticastDiscovery::linksTo(*this), m_values.discoveryClock);
+    });
+}
+
+NetworkInfoNotifier &AppContainer::networkInfo()
+{
+    return lazy(m_networkInfo, [] { return std::make_unique<NetworkInfoNotifier>(); });
+}
+
 TlsFingerprintStore &AppContainer::fingerprintStore()
 {
     return lazy(m_fingerprintStore, [] { return std::make_unique<TlsFingerprintStore>(); });
@@ -62,21 +100,4 @@ ServerNotifier &AppContainer::server()
 PeerClient &AppContainer::peerClient()
 {
     return lazy(m_peerClient, [this] { return std::make_unique<PeerClient>(*this); });
-}
-
-PairedDevicesNotifier &AppContainer::pairedDevices()
-{
-    return lazy(m_pairedDevices,
-        [this] { return std::make_unique<PairedDevicesNotifier>(m_values.preferences); });
-}
-
-NearbyDevicesNotifier &AppContainer::nearbyDevices()
-{
-    return lazy(m_nearbyDevices,
-        [this] { return std::make_unique<NearbyDevicesNotifier>(&peerClient(), &pairedDevices()); });
-}
-
-NetworkInfoNotifier &AppContainer::networkInfo()
-{
-    return lazy(m_networkInfo, [] { return std::make_unique<NetworkInfoNotifier>(); });
 }

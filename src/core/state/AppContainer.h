@@ -8,9 +8,12 @@
 
 #include "core/state/DeviceRawInfo.h"
 #include "core/state/DynamicPalette.h"
+#include "discovery/DiscoveryClock.h"
 
+class Heartbeat;
 class HttpClients;
 class LocaleSettings;
+class MulticastDiscovery;
 class NearbyDevicesNotifier;
 class NetworkInfoNotifier;
 class NetworkLogNotifier;
@@ -29,6 +32,8 @@ struct StartupValues
     DeviceRawInfo deviceRawInfo;
     QStringList arguments;
     std::optional<DynamicPalette> dynamicPalette;
+    // The time discovery's rate limits and presence ages are measured with (tests move it).
+    DiscoveryClock discoveryClock;
 };
 
 // The one owner of every state holder. A holder is built the first time it is read and lives as
@@ -48,17 +53,21 @@ public:
     const QStringList &arguments() const { return m_values.arguments; }
     const std::optional<DynamicPalette> &dynamicPalette() const { return m_values.dynamicPalette; }
     LocaleSettings &localeSettings() const { return m_localeSettings; }
+    const DiscoveryClock &discoveryClock() const { return m_values.discoveryClock; }
 
     NetworkLogNotifier &networkLog();
     SettingsNotifier &settings();
     SecurityNotifier &security();
     PairedDevicesNotifier &pairedDevices();
+    NearbyDevicesNotifier &nearbyDevices();
+    // Made together with the nearby devices, whose list it keeps current.
+    Heartbeat &heartbeat();
+    MulticastDiscovery &multicastDiscovery();
     NetworkInfoNotifier &networkInfo();
     TlsFingerprintStore &fingerprintStore();
     HttpClients &httpClients();
     ServerNotifier &server();
     PeerClient &peerClient();
-    NearbyDevicesNotifier &nearbyDevices();
 
 private:
     template<typename T, typename Make>
@@ -83,4 +92,6 @@ private:
     std::unique_ptr<ServerNotifier> m_server;
     std::unique_ptr<PeerClient> m_peerClient;
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
+    std::unique_ptr<Heartbeat> m_heartbeat;
+    std::unique_ptr<MulticastDiscovery> m_multicastDiscovery;
 };

@@ -1,0 +1,361 @@
+#include "discovery/MulticastDiscovery.h"
+
+#include <stdexcept>
+
+#include <QCoro/QCoroTimer>
+#include <QHostAddress>
+#include <QStringDecoder>
+
+#include "core/logging/LogSafe.h"
+#include "core/logging/LogWithError.h"
+#include "core/logging/Loggers.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/state/AppContainer.h"
+#include "core/state/NetworkLog.h"
+#include "discovery/IpRange.h"
+#include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/multicast/MulticastSocket.h"
+#include "protocol/security/SecurityNotifier.h"
+#include "protocol/server/ProtocolVersion.h"
+#include "protocol/server/ServerNotifier.h"
+
+namespace {
+
+// An age that runs backwards (the wall clock was set back) counts as expired, so a clock change
+// never silences announcements or pins an old interface list.
+bool isWithin(const std::optional<QDateTime> &since, const QDateTime &now, qint64 limitMs)
+{
+    if (!since)
+        return false;
+    const qint64 age = since->msecsTo(now);
+    return age >= 0 && age < limitMs;
+}
+
+bool hasNonLoopbackIpv4(const QNetworkInterface &interface)
+{
+    const QList<QNetworkAddressEntry> entries = interface.addressEntries();
+    for (const QNetworkAddressEntry &entry : entries) {
+        const QHostAddress &address = entry.ip();
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return true;
+    }
+    return false;
+}
+
+std::optional<quint16> portFromSetting(qint64 port)
+{
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    return quint16(port);
+}
+
+} // namespace
+
+std::optional<quint16> Announcement::port() const
+{
+    if (portField.isEmpty() || portField.size() > 5)
+        return std::nullopt;
+    for (const QChar c : portField) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    const uint value = portField.toUInt();
+    if (value < 1 || value > 65535)
+        return std::nullopt;
+    return quint16(value);
+}
+
+std::optional<Announcement> Announcement::parse(const QByteArray &payload)
+{
+    QStringDecoder decoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder(payload);
+    if (decoder.hasError())
+        return std::nullopt;
+    const QStringList fields = text.split(QLatin1Char('|'));
+    if (fields.size() < 3 || !isCompatibleProtocolVersion(fields[0]))
+        return std::nullopt;
+    return Announcement { fields[0], fields[1], fields[2] };
+}
+
+MulticastDiscovery::MulticastDiscovery(SettingsNotifier &settings, SecurityNotifier &security,
+    NearbyDevicesNotifier &nearby, MulticastLinks links, DiscoveryClock clock, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_security(security)
+    , m_nearby(nearby)
+    , m_links(std::move(links))
+    , m_clock(std::move(clock))
+{ }
+
+MulticastLinks MulticastDiscovery::linksTo(AppContainer &container)
+{
+    MulticastLinks links;
+    links.serverPort = [&container]() -> std::optional<qint64> {
+        const std::optional<ServerState> &server = container.server().state();
+        return server ? std::optional(server->port) : std::nullopt;
+    };
+    links.helloDevice = [&container](QString ip, qint64 port, std::optional<QString> fingerprint) {
+        return container.nearbyDevices().helloDevice(std::move(ip), port, std::move(fingerprint));
+    };
+    return links;
+}
+
+MulticastDiscovery::~MulticastDiscovery()
+{
+    *m_alive = false;
+}
+
+void MulticastDiscovery::setHello(decltype(MulticastLinks::helloDevice) hello)
+{
+    m_links.helloDevice = std::move(hello);
+}
+
+QList<QNetworkInterface> MulticastDiscovery::cachedNetworkInterfaces()
+{
+    const QDateTime now = m_clock.now();
+    if (m_cachedInterfaces && isWithin(m_interfacesCachedAt, now, kInterfaceCacheMs))
+        return *m_cachedInterfaces;
+    QList<QNetworkInterface> usable;
+    const QList<QNetworkInterface> all = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : all) {
+        const QString name = interface.name().toLower();
+        // Apple's peer-to-peer Wi-Fi links carry no peers of ours.
+        if (name.startsWith(QLatin1String("awdl")) || name.startsWith(QLatin1String("llw")))
+            continue;
+        const auto flags = interface.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::CanMulticast))
+            continue;
+        if (hasNonLoopbackIpv4(interface))
+            usable.append(interface);
+    }
+    m_cachedInterfaces = usable;
+    m_interfacesCachedAt = now;
+    return usable;
+}
+
+void MulticastDiscovery::forgetInterfaces()
+{
+    m_cachedInterfaces.reset();
+    m_interfacesCachedAt.reset();
+}
+
+std::optional<MulticastDiscovery::BoundSocket> MulticastDiscovery::bindMulticastSocket(
+    const QString &group, quint16 port)
+{
+    auto socket = std::make_unique<MulticastSocket>();
+    socket->setTimeToLive(1);
+    // Our own announcements are no news to this machine.
+    socket->setLoopback(false);
+    if (!socket->bind(port)) {
+        logWarning(lcMulticast, QStringLiteral("Failed to bind socket"), socket->errorString());
+        return std::nullopt;
+    }
+    const QHostAddress groupAddress(group);
+    int joined = 0;
+    const QList<QNetworkInterface> interfaces = cachedNetworkInterfaces();
+    for (const QNetworkInterface &interface : interfaces) {
+        if (socket->joinGroup(groupAddress, { interface }) == 1)
+            ++joined;
+        else
+            logWarning(lcMulticast, QStringLiteral("Failed to join multicast on %1").arg(interface.name()),
+                socket->errorString());
+    }
+    if (joined == 0)
+        qCWarning(lcMulticast).noquote()
+            << QStringLiteral("No network interfaces joined multicast group %1").arg(group);
+    return BoundSocket { joined, std::move(socket) };
+}
+
+QByteArray MulticastDiscovery::announcementPayload(bool exit) const
+{
+    QString text = kProtocolVersion + QLatin1Char('|') + ownFingerprint() + QLatin1Char('|');
+    if (exit) {
+        text += QLatin1String("exit");
+    } else {
+        const std::optional<qint64> port = m_links.serverPort ? m_links.serverPort() : std::nullopt;
+        text += QString::number(port.value_or(0));
+    }
+    return text.toUtf8();
+}
+
+QCoro::Task<void> MulticastDiscovery::sendAnnouncement(AnnouncementFlags flags)
+{
+    if (!flags.exit) {
+        const bool serverRunning = m_links.serverPort && m_links.serverPort().has_value();
+        if (!serverRunning)
+            co_return;
+        if (!flags.force && isWithin(m_lastAnnouncement, m_clock.now(), kAnnouncementGapMs))
+            co_return;
+    }
+    const QString group = m_settings.state().multicastGroup;
+    std::optional<BoundSocket> bound = bindMulticastSocket(group, 0);
+    if (!bound)
+        co_return;
+    const QByteArray payload = announcementPayload(flags.exit);
+    addNetworkLog(flags.exit ? QStringLiteral("[UDP] Sending exit announcement to %1").arg(group)
+                             : QStringLiteral("[UDP] Announcement of this device to %1").arg(group));
+    const std::shared_ptr<bool> alive = m_alive;
+    try {
+        const QHostAddress groupAddress(group);
+        if (groupAddress.protocol() != QAbstractSocket::IPv4Protocol || !groupAddress.isMulticast())
+            throw std::runtime_error(QStringLiteral("Invalid multicast group %1").arg(group).toStdString());
+        const quint16 port = announcementPort();
+        if (port == 0)
+            throw std::runtime_error("Invalid multicast port");
+        const int count = flags.exit || !flags.burst ? 1 : kBurstCount;
+        if (!flags.exit)
+            m_lastAnnouncement = m_clock.now();
+        const QList<QNetworkInterface> interfaces = cachedNetworkInterfaces();
+        for (int round = 0; round < count; ++round) {
+            if (round > 0) {
+                co_await QCoro::sleepFor(kBurstSpacing);
+                if (!*alive)
+                    co_return;
+            }
+            // Every usable link hears us, not only the one the routing table picks for the group.
+            bool sent = false;
+            if (interfaces.isEmpty()) {
+                sent = bound->socket->send(payload, groupAddress, port);
+            } else {
+                for (const QNetworkInterface &interface : interfaces)
+                    sent = bound->socket->send(payload, groupAddress, port, interface.index()) || sent;
+            }
+            if (!sent)
+                throw std::runtime_error(bound->socket->errorString().toStdString());
+        }
+    } catch (const std::exception &error) {
+        addNetworkLog(QStringLiteral("[UDP] %1").arg(QString::fromUtf8(error.what())));
+    }
+    bound->socket->close();
+}
+
+QCoro::Task<void> MulticastDiscovery::startListener()
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    const bool wasRunning = co_await stopListener();
+    if (!*alive)
+        co_return;
+    m_starting = true;
+    const QString ownFingerprint = this->ownFingerprint();
+    const QString group = m_settings.state().multicastGroup;
+    const quint16 port = announcementPort();
+    if (port == 0)
+        qCWarning(lcMulticast, "Invalid multicast port: no listener");
+    std::optional<BoundSocket> bound = port ? bindMulticastSocket(group, port) : std::nullopt;
+    if (!bound) {
+        m_starting = false;
+        co_return;
+    }
+    m_listenerSocket = std::move(bound->socket);
+    m_joinedAny = bound->joined > 0;
+    addNetworkLog(QStringLiteral("[UDP] %1 multicast listener on %2")
+                      .arg(wasRunning ? QStringLiteral("Restarting") : QStringLiteral("Starting"))
+                      .arg(port));
+    connect(m_listenerSocket.get(), &MulticastSocket::datagramReceived, this,
+        [this, ownFingerprint](
+            const QNetworkDatagram &datagram) { handleAnnouncement(datagram, ownFingerprint); });
+    m_starting = false;
+    m_listening = true;
+}
+
+QCoro::Task<bool> MulticastDiscovery::stopListener()
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    // A start and a stop never overlap.
+    while (m_starting) {
+        co_await QCoro::sleepFor(kStopPollInterval);
+        if (!*alive)
+            co_return false;
+    }
+    m_joinedAny = false;
+    if (!m_listening)
+        co_return false;
+    m_listenerSocket.reset();
+    m_listening = false;
+    co_return true;
+}
+
+quint16 MulticastDiscovery::listenerPort() const
+{
+    return m_listenerSocket ? m_listenerSocket->localPort() : 0;
+}
+
+QCoro::Task<void> MulticastDiscovery::handleAnnouncement(QNetworkDatagram datagram, QString ownFingerprint)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    try {
+        const std::optional<Announcement> announcement = Announcement::parse(datagram.data());
+        if (!announcement || announcement->fingerprint == ownFingerprint)
+            co_return;
+        bool isIpv4 = false;
+        const quint32 sender = datagram.senderAddress().toIPv4Address(&isIpv4);
+        if (!isIpv4)
+            co_return;
+        const QString ip = QHostAddress(sender).toString();
+        if (!m_links.serverPort || !m_links.serverPort())
+            co_return;
+        // Announcements are unauthenticated: they may point us only at hosts of a local network.
+        if (!isPrivateOrLinkLocal(sender)) {
+            qCDebug(lcMulticast).noquote()
+                << QStringLiteral("Ignored announcement from %1: not a private or link-local address")
+                       .arg(ip);
+            co_return;
+        }
+        if (announcement->isExit()) {
+            if (m_nearby.removeDevice(ip, announcement->fingerprint))
+                addNetworkLog(QStringLiteral("[UDP] Exit announcement from %1").arg(ip));
+            co_return;
+        }
+        const std::optional<quint16> port = announcement->port();
+        if (!port) {
+            addNetworkLog(QStringLiteral("[UDP] Announcement from %1 with invalid port %2")
+                              .arg(ip, logSafe(announcement->portField)));
+            co_return;
+        }
+        addNetworkLog(QStringLiteral("[UDP] Announcement from %1, port %2").arg(ip).arg(*port));
+        if (!m_links.helloDevice)
+            co_return;
+        const std::optional<Device> device
+            = co_await m_links.helloDevice(ip, *port, announcement->fingerprint);
+        if (!*alive)
+            co_return;
+        // A sighting counts only for a peer that proved who it is.
+        if (device)
+            m_nearby.markPresence(device->fingerprint, PresenceSource::udp);
+    } catch (const std::exception &error) {
+        if (*alive)
+            addNetworkLog(QStringLiteral("[UDP] %1").arg(QString::fromUtf8(error.what())));
+    }
+}
+
+void MulticastDiscovery::announceDevice(bool force, bool burst)
+{
+    sendAnnouncement({ .force = force, .exit = false, .burst = burst });
+}
+
+QCoro::Task<void> MulticastDiscovery::sendExitAnnouncement()
+{
+    co_await sendAnnouncement({ .force = false, .exit = true, .burst = false });
+}
+
+QCoro::Task<void> MulticastDiscovery::suspendMulticast()
+{
+    co_await sendExitAnnouncement();
+}
+
+QCoro::Task<void> MulticastDiscovery::resumeMulticast()
+{
+    co_return;
+}
+
+quint16 MulticastDiscovery::announcementPort() const
+{
+    const SettingsState &settings = m_settings.state();
+    return portFromSetting(settings.multicastPort.value_or(settings.port)).value_or(0);
+}
+
+QString MulticastDiscovery::ownFingerprint() const
+{
+    return m_security.state().certificateHash;
+}
