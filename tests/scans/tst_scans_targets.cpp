@@ -53,21 +53,22 @@ private slots:
         QTest::newRow("short end") << "192.168.0.1-99" << QStringList() << 99 << "192.168.0.1"
                                    << "192.168.0.99" << QStringList();
         QTest::newRow("blanks around the parts")
-            << " 192.168.0.1 - 99 " << QStringList() << 99 << "192.168.0.1" << "192.168.0.99" << QStringList();
+            << " 192.168.0.1 - 99 " << QStringList() << 99 << "192.168.0.1"
+            << "192.168.0.99" << QStringList();
         QTest::newRow("over two subnets: .255 and .0 skipped")
-            << "192.168.1.10-192.168.2.5" << QStringList() << (245 + 5) << "192.168.1.10" << "192.168.2.5"
-            << QStringList { "192.168.1.255", "192.168.2.0" };
+            << "192.168.1.10-192.168.2.5" << QStringList() << (245 + 5) << "192.168.1.10"
+            << "192.168.2.5" << QStringList { "192.168.1.255", "192.168.2.0" };
         QTest::newRow("whole /24 written with its edges")
-            << "10.0.0.0-255" << QStringList() << 254 << "10.0.0.1" << "10.0.0.254"
-            << QStringList { "10.0.0.0", "10.0.0.255" };
+            << "10.0.0.0-255" << QStringList() << 254 << "10.0.0.1"
+            << "10.0.0.254" << QStringList { "10.0.0.0", "10.0.0.255" };
         QTest::newRow("paired and known addresses skipped")
             << "192.168.0.10-14" << QStringList { "192.168.0.10", "192.168.0.12" } << 3 << "192.168.0.11"
             << "192.168.0.14" << QStringList { "192.168.0.10", "192.168.0.12" };
         QTest::newRow("every host skipped")
-            << "192.168.0.10-11" << QStringList { "192.168.0.10", "192.168.0.11" } << 0 << "" << ""
-            << QStringList();
-        QTest::newRow("single host") << "172.16.5.7-7" << QStringList() << 1 << "172.16.5.7" << "172.16.5.7"
-                                     << QStringList();
+            << "192.168.0.10-11" << QStringList { "192.168.0.10", "192.168.0.11" } << 0 << ""
+            << "" << QStringList();
+        QTest::newRow("single host") << "172.16.5.7-7" << QStringList() << 1 << "172.16.5.7"
+                                     << "172.16.5.7" << QStringList();
     }
     void rangeHosts()
     {
@@ -129,9 +130,8 @@ private slots:
         QTest::newRow("none") << QStringList() << QStringList();
         QTest::newRow("two in one /24")
             << QStringList { "192.168.1.20", "192.168.1.5" } << QStringList { "192.168.1.20" };
-        QTest::newRow("distinct /24s keep their order")
-            << QStringList { "10.0.1.7", "192.168.1.20", "10.0.2.7", "10.0.1.9" }
-            << QStringList { "10.0.1.7", "192.168.1.20", "10.0.2.7" };
+        QTest::newRow("distinct /24s keep their order") << QStringList { "10.0.1.7", "192.168.1.20",
+            "10.0.2.7", "10.0.1.9" } << QStringList { "10.0.1.7", "192.168.1.20", "10.0.2.7" };
         QTest::newRow("text that is no address")
             << QStringList { "fe80::1", "10.0.0.4" } << QStringList { "10.0.0.4" };
     }
@@ -212,10 +212,11 @@ private slots:
         QTest::newRow("nearby ones are not asked")
             << QList<FavoriteDevice> { paired("a", "10.0.0.2"), paired("b", "10.0.0.3") }
             << QStringList { "10.0.0.2" } << QStringList { "b" };
-        QTest::newRow("of two records at one address the first is asked")
-            << QList<FavoriteDevice> { paired("a", "10.0.0.2"), paired("b", "10.0.0.4"), paired("c", "10.0.0.2") }
-            << QStringList() << QStringList { "a", "b" };
-        QTest::newRow("all nearby") << QList<FavoriteDevice> { paired("a", "10.0.0.2"), paired("c", "10.0.0.2") }
+        QTest::newRow("of two records at one address the first is asked") << QList<FavoriteDevice> {
+            paired("a", "10.0.0.2"), paired("b", "10.0.0.4"), paired("c", "10.0.0.2")
+        } << QStringList() << QStringList { "a", "b" };
+        QTest::newRow("all nearby") << QList<FavoriteDevice> { paired("a", "10.0.0.2"),
+            paired("c", "10.0.0.2") }
                                     << QStringList { "10.0.0.2" } << QStringList();
     }
     void pairedRecheckTargets()

@@ -4,6 +4,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
+#include "discovery/DeviceScanner.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
@@ -59,6 +60,14 @@ NearbyDevicesNotifier &AppContainer::nearbyDevices()
         [this] { return std::make_unique<NearbyDevicesNotifier>(&peerClient(), &pairedDevices(), m_values.discoveryClock); });
     // Creating the holder starts the heartbeat that keeps its list current.
     m_heartbeat = std::make_unique<Heartbeat>(*m_nearbyDevices, Heartbeat::linksTo(*this));
+    // A pass waits while a quick scan runs; no scan runs before the scanner is made.
+    m_heartbeat->setQuickScanProbe([this] { return m_deviceScanner && m_deviceScanner->isQuickScanRunning(); });
+    m_nearbyDevices->setDiscoveryLinks({
+        .scanDebounced = [this](bool force) { return deviceScanner().scanDebounced(force); },
+        .restartDiscovery = [this] { return deviceScanner().restartDiscovery(); },
+        .suspendMulticast = [this] { return multicastDiscovery().suspendMulticast(); },
+        .resumeMulticast = [this] { return multicastDiscovery().resumeMulticast(); },
+    });
     return *m_nearbyDevices;
 }
 
@@ -74,6 +83,11 @@ MulticastDiscovery &AppContainer::multicastDiscovery()
         return std::make_unique<MulticastDiscovery>(
             settings(), security(), nearbyDevices(), MulticastDiscovery::linksTo(*this), m_values.discoveryClock);
     });
+}
+
+DeviceScanner &AppContainer::deviceScanner()
+{
+    return lazy(m_deviceScanner, [this] { return std::make_unique<DeviceScanner>(*this); });
 }
 
 NetworkInfoNotifier &AppContainer::networkInfo()

@@ -10,6 +10,7 @@
 #include "core/state/DynamicPalette.h"
 #include "discovery/DiscoveryClock.h"
 
+class DeviceScanner;
 class Heartbeat;
 class HttpClients;
 class LocaleSettings;
@@ -63,6 +64,7 @@ public:
     // Made together with the nearby devices, whose list it keeps current.
     Heartbeat &heartbeat();
     MulticastDiscovery &multicastDiscovery();
+    DeviceScanner &deviceScanner();
     NetworkInfoNotifier &networkInfo();
     TlsFingerprintStore &fingerprintStore();
     HttpClients &httpClients();
@@ -94,4 +96,5 @@ private:
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
     std::unique_ptr<Heartbeat> m_heartbeat;
     std::unique_ptr<MulticastDiscovery> m_multicastDiscovery;
+    std::unique_ptr<DeviceScanner> m_deviceScanner;
 };
