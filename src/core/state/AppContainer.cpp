@@ -6,6 +6,7 @@
 #include "core/state/NetworkLogNotifier.h"
 #include "discovery/DeviceScanner.h"
 #include "discovery/Heartbeat.h"
+#include "discovery/MdnsDiscovery.h"
 #include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
 #include "discovery/NetworkInfoNotifier.h"
@@ -85,6 +86,11 @@ MulticastDiscovery &AppContainer::multicastDiscovery()
     });
 }
 
+MdnsDiscovery &AppContainer::mdnsDiscovery()
+{
+    return lazy(m_mdnsDiscovery, [this] { return std::make_unique<MdnsDiscovery>(*this); });
+}
+
 DeviceScanner &AppContainer::deviceScanner()
 {
     return lazy(m_deviceScanner, [this] { return std::make_unique<DeviceScanner>(*this); });
@@ -106,9 +112,32 @@ HttpClients &AppContainer::httpClients()
         [this] { return std::make_unique<HttpClients>(security().state(), fingerprintStore()); });
 }
 
+namespace {
+
+// Advertising goes first, so that peers stop asking before the browse ends.
+QCoro::Task<void> stopMdns(MdnsDiscovery &mdns)
+{
+    co_await mdns.stopAdvertising();
+    co_await mdns.stopBrowsing();
+}
+
+} // namespace
+
 ServerNotifier &AppContainer::server()
 {
-    return lazy(m_server, [this] { return std::make_unique<ServerNotifier>(*this); });
+    return lazy(m_server, [this] {
+        auto server = std::make_unique<ServerNotifier>(*this);
+        server->setLifecycleHooks({
+            // Both run on after the start has returned; their failures are logged, never raised.
+            .started =
+                [this](qint64 port) {
+                    mdnsDiscovery().startAdvertising(port);
+                    mdnsDiscovery().startBrowsing();
+                },
+            .stopping = [this] { return stopMdns(mdnsDiscovery()); },
+        });
+        return server;
+    });
 }
 
 PeerClient &AppContainer::peerClient()

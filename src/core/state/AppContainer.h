@@ -14,6 +14,7 @@ class DeviceScanner;
 class Heartbeat;
 class HttpClients;
 class LocaleSettings;
+class MdnsDiscovery;
 class MulticastDiscovery;
 class NearbyDevicesNotifier;
 class NetworkInfoNotifier;
@@ -64,6 +65,7 @@ public:
     // Made together with the nearby devices, whose list it keeps current.
     Heartbeat &heartbeat();
     MulticastDiscovery &multicastDiscovery();
+    MdnsDiscovery &mdnsDiscovery();
     DeviceScanner &deviceScanner();
     NetworkInfoNotifier &networkInfo();
     TlsFingerprintStore &fingerprintStore();
@@ -96,5 +98,6 @@ private:
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
     std::unique_ptr<Heartbeat> m_heartbeat;
     std::unique_ptr<MulticastDiscovery> m_multicastDiscovery;
+    std::unique_ptr<MdnsDiscovery> m_mdnsDiscovery;
     std::unique_ptr<DeviceScanner> m_deviceScanner;
 };
