@@ -14,6 +14,7 @@
 #include "core/state/NetworkLog.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/IpRange.h"
+#include "discovery/MdnsDiscovery.h"
 #include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
 #include "discovery/NetworkInfoNotifier.h"
@@ -195,6 +196,17 @@ QCoro::Task<void> DeviceScanner::smartScanSteps(bool quick, bool force)
     if (!quick)
         co_await scanDebounced(force);
 
+    if (settings.mdnsScan) {
+        MdnsDiscovery &mdns = m_container.mdnsDiscovery();
+        if (quick) {
+            // A browse that runs already is kept; the start is not waited for.
+            mdns.startBrowsing();
+        } else {
+            // A fresh browse reports every service again, also those whose goodbye was missed.
+            co_await mdns.stopBrowsing();
+            co_await mdns.startBrowsing();
+        }
+    }
     if (settings.multicastScan)
         m_container.multicastDiscovery().announceDevice(quick || force, true);
     // Peers that heard the announcements say hello meanwhile, so the checks below find them
