@@ -262,12 +262,14 @@ QCoro::Task<void> DeviceScanner::recheckPaired(QList<FavoriteDevice> paired)
 QCoro::Task<bool> DeviceScanner::scanIpRange(QSet<QString> pairedIps, qint64 port, QString rangeText)
 {
     NearbyDevicesNotifier &nearby = m_container.nearbyDevices();
+    if (rangeText.trimmed().isEmpty())
+        co_return false;
     const std::optional<IpRange> range = parseIpRange(rangeText);
     if (!range) {
-        addNetworkLog(
-            QStringLiteral("[Scan] Ignored IP range %1: not a private range of at most %2 addresses")
-                .arg(logSafe(rangeText))
-                .arg(kMaxIpRangeHosts));
+        addNetworkLog(QStringLiteral(
+            "[Scan] Ignored IP range %1: not a private or link-local range of at most %2 addresses")
+                          .arg(logSafe(rangeText))
+                          .arg(kMaxIpRangeHosts));
         co_return false;
     }
     const std::vector<quint32> hosts = rangeScanHosts(*range, withNearbyAddresses(pairedIps, nearby));

@@ -29,8 +29,9 @@ class AppContainer;
 // - restartDiscovery, run whenever the local network changes.
 //
 // The devices found are registered with NearbyDevicesNotifier, which also carries the scanning
-// flag and the addresses whose subnet scan runs. Scans only ask private or link-local hosts:
-// ranges are bounded private ranges, subnets are those of this device's private addresses.
+// flag and the addresses whose subnet scan runs. The sweeps stay on the local network: a range
+// is a bounded private or link-local range (parseIpRange), a subnet is the /24 of one of this
+// device's private addresses.
 class DeviceScanner : public QObject
 {
     Q_OBJECT
@@ -65,7 +66,8 @@ public:
     // Asks the paired devices that are not nearby, one request per address.
     QCoro::Task<void> recheckPaired(QList<FavoriteDevice> paired);
     // Asks the hosts of `rangeText` that are neither paired nor nearby; true when it gave at
-    // least one host to ask. A text that is no bounded private range asks nobody.
+    // least one host to ask. A text that is no bounded private range asks nobody (and is named
+    // in the network log); a blank one asks nobody silently.
     QCoro::Task<bool> scanIpRange(QSet<QString> pairedIps, qint64 port, QString rangeText);
     // Asks hosts 1 to 254 of the /24 of `localAddress` (itself, paired and nearby hosts left
     // out) with at most `limit` requests open (default: the scan limit), and gives the devices

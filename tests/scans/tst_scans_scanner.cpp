@@ -502,6 +502,7 @@ private slots:
         QTest::newRow("end below start") << "10.77.30.12-5" << QStringList() << false << false << false;
         QTest::newRow("public") << "1.1.1.1-2" << QStringList() << false << false << false;
         QTest::newRow("edges only") << "10.77.30.255-10.77.31.0" << QStringList() << false << false << false;
+        QTest::newRow("blank") << "  " << QStringList() << false << false << false;
     }
     void scanIpRange()
     {
@@ -517,6 +518,9 @@ private slots:
         const QSet<QString> pairedIps(paired.cbegin(), paired.cend());
         QCOMPARE(waitForTask(m_scanner->scanIpRange(pairedIps, peerPort(), range)), used);
         QCOMPARE(peerAddress() == QStringLiteral("10.77.30.10"), found);
+        // Text that is no usable range is named in the network log, once.
+        const bool named = !range.trimmed().isEmpty() && !parseIpRange(range);
+        QCOMPARE(networkLog().filter(QStringLiteral("[Scan] Ignored IP range")).size(), named ? 1 : 0);
     }
 
     // --- paired devices -----------------------------------------------------------------------
