@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTimer>
 #include <QHostAddress>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include "core/logging/LogSafe.h"
 #include "core/logging/LogWithError.h"
@@ -209,7 +210,12 @@ QCoro::Task<void> MulticastDiscovery::sendAnnouncement(AnnouncementFlags flags)
         const QList<QNetworkInterface> interfaces = cachedNetworkInterfaces();
         for (int round = 0; round < count; ++round) {
             if (round > 0) {
-                co_await QCoro::sleepFor(kBurstSpacing);
+                // Precise: a coarse timer may fire a few milliseconds early.
+                QTimer spacing;
+                spacing.setTimerType(Qt::PreciseTimer);
+                spacing.setSingleShot(true);
+                spacing.start(kBurstSpacing);
+                co_await spacing;
                 if (!*alive)
                     co_return;
             }

@@ -37,6 +37,7 @@ public:
         QString sender;
         int interfaceIndex;
         qint64 atMs;
+        int hopLimit;
     };
 
     NeighbourEar(
@@ -53,7 +54,8 @@ public:
             &m_socket, &MulticastSocket::datagramReceived, [this](const QNetworkDatagram &datagram) {
                 bool ok = false;
                 const QString sender = QHostAddress(datagram.senderAddress().toIPv4Address(&ok)).toString();
-                heard.append({ datagram.data(), sender, datagram.interfaceIndex(), m_clock.elapsed() });
+                heard.append({ datagram.data(), sender, int(datagram.interfaceIndex()), m_clock.elapsed(),
+                    datagram.hopLimit() });
             });
     }
     bool isBound() const { return m_bound; }
@@ -265,7 +267,13 @@ private Q_SLOTS:
         QCOMPARE(udpLines(), lines);
         QCOMPARE(aliceNearby().knowsIp(kNeighbourIp), carolStays);
         QVERIFY(aliceNearby().knowsIp(kNeighbourPublicIp));
-        // No hello has answered, so no sighting counts.
+        // An accepted announcement is greeted; nothing answers on the neighbour, so the hello
+        // fails and no sighting counts.
+        if (!lines.filter(QStringLiteral(", port ")).isEmpty())
+            QTRY_VERIFY(
+                !linesTagged(QLatin1String("[TCP] Failed /HELLO to ")).filter(kNeighbourIp).isEmpty());
+        else
+            QCOMPARE(linesTagged(QLatin1String("[TCP] Sending /HELLO")), QStringList());
         const std::optional<PresenceRecord> record = aliceNearby().presenceOf(kCarolFingerprint);
         QVERIFY(!record || !record->lastUdpSighting);
     }
@@ -351,6 +359,8 @@ private Q_SLOTS:
         QCOMPARE(ear.heard[0].payload, expected);
         QCOMPARE(m_multicast->announcementPayload(exit), expected);
         QCOMPARE(ear.heard[0].sender, kHereIp);
+        // Time-to-live 1: no router passes it on.
+        QCOMPARE(ear.heard[0].hopLimit, 1);
         QCOMPARE(udpLines(),
             QStringList { exit ? QStringLiteral("[UDP] Sending exit announcement to 224.0.0.192")
                                : QStringLiteral("[UDP] Announcement of this device to 224.0.0.192") });

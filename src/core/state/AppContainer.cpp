@@ -57,8 +57,10 @@ NearbyDevicesNotifier &AppContainer::nearbyDevices()
 {
     if (m_nearbyDevices)
         return *m_nearbyDevices;
-    lazy(m_nearbyDevices,
-        [this] { return std::make_unique<NearbyDevicesNotifier>(&peerClient(), &pairedDevices(), m_values.discoveryClock); });
+    lazy(m_nearbyDevices, [this] {
+        return std::make_unique<NearbyDevicesNotifier>(
+            &peerClient(), &pairedDevices(), m_values.discoveryClock);
+    });
     // Creating the holder starts the heartbeat that keeps its list current.
     m_heartbeat = std::make_unique<Heartbeat>(*m_nearbyDevices, Heartbeat::linksTo(*this));
     // A pass waits while a quick scan runs; no scan runs before the scanner is made.
@@ -81,8 +83,8 @@ Heartbeat &AppContainer::heartbeat()
 MulticastDiscovery &AppContainer::multicastDiscovery()
 {
     return lazy(m_multicastDiscovery, [this] {
-        return std::make_unique<MulticastDiscovery>(
-            settings(), security(), nearbyDevices(), MulticastDiscovery::linksTo(*this), m_values.discoveryClock);
+        return std::make_unique<MulticastDiscovery>(settings(), security(), nearbyDevices(),
+            MulticastDiscovery::linksTo(*this), m_values.discoveryClock);
     });
 }
 
