@@ -64,7 +64,8 @@ NearbyDevicesNotifier &AppContainer::nearbyDevices()
     // Creating the holder starts the heartbeat that keeps its list current.
     m_heartbeat = std::make_unique<Heartbeat>(*m_nearbyDevices, Heartbeat::linksTo(*this));
     // A pass waits while a quick scan runs; no scan runs before the scanner is made.
-    m_heartbeat->setQuickScanProbe([this] { return m_deviceScanner && m_deviceScanner->isQuickScanRunning(); });
+    m_heartbeat->setQuickScanProbe(
+        [this] { return m_deviceScanner && m_deviceScanner->isQuickScanRunning(); });
     m_nearbyDevices->setDiscoveryLinks({
         .scanDebounced = [this](bool force) { return deviceScanner().scanDebounced(force); },
         .restartDiscovery = [this] { return deviceScanner().restartDiscovery(); },
