@@ -190,7 +190,6 @@ QCoro::Task<void> DeviceScanner::smartScan(bool quick, bool force)
 
 QCoro::Task<void> DeviceScanner::smartScanSteps(bool quick, bool force)
 {
-    NearbyDevicesNotifier &nearby = m_container.nearbyDevices();
     const SettingsState settings = m_container.settings().state();
 
     if (!quick)
