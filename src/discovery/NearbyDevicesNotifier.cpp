@@ -378,3 +378,33 @@ void NearbyDevicesNotifier::setState(NearbyDevicesState state)
     m_state = std::move(state);
     Q_EMIT stateChanged();
 }
+
+void NearbyDevicesNotifier::setDiscoveryLinks(NearbyDiscoveryLinks links)
+{
+    m_discoveryLinks = std::move(links);
+}
+
+QCoro::Task<void> NearbyDevicesNotifier::scanDebounced(bool force)
+{
+    if (m_discoveryLinks.scanDebounced)
+        co_await m_discoveryLinks.scanDebounced(force);
+}
+
+QCoro::Task<bool> NearbyDevicesNotifier::restartDiscovery()
+{
+    if (!m_discoveryLinks.restartDiscovery)
+        co_return false;
+    co_return co_await m_discoveryLinks.restartDiscovery();
+}
+
+QCoro::Task<void> NearbyDevicesNotifier::suspendMulticast()
+{
+    if (m_discoveryLinks.suspendMulticast)
+        co_await m_discoveryLinks.suspendMulticast();
+}
+
+QCoro::Task<void> NearbyDevicesNotifier::resumeMulticast()
+{
+    if (m_discoveryLinks.resumeMulticast)
+        co_await m_discoveryLinks.resumeMulticast();
+}

@@ -21,6 +21,17 @@
 class PairedDevicesNotifier;
 class PeerClient;
 
+// The discovery operations callers reach through the notifier but that live with the scans
+// (DeviceScanner) and the announcements (MulticastDiscovery). The container links them; an
+// operation left unlinked does nothing (restartDiscovery then gives false).
+struct NearbyDiscoveryLinks
+{
+    std::function<QCoro::Task<void>(bool force)> scanDebounced;
+    std::function<QCoro::Task<bool>()> restartDiscovery;
+    std::function<QCoro::Task<void>()> suspendMulticast;
+    std::function<QCoro::Task<void>()> resumeMulticast;
+};
+
 // Holder of the devices this device regards as present on the local network, with the presence
 // bookkeeping behind them. Every way of finding a peer ends in registerDevice, every way of
 // losing one in removeDevice. The operations here are synchronous and never interrupted; the
@@ -121,6 +132,14 @@ public:
     // A peer asked this server to look at it: asks it, unless a device is known at `ip`.
     QCoro::Task<void> probeBack(QString ip, qint64 port);
 
+    // Scans and announcements, forwarded through the links (DeviceScanner::scanDebounced and
+    // restartDiscovery, MulticastDiscovery::suspendMulticast and resumeMulticast).
+    void setDiscoveryLinks(NearbyDiscoveryLinks links);
+    QCoro::Task<void> scanDebounced(bool force = false);
+    QCoro::Task<bool> restartDiscovery();
+    QCoro::Task<void> suspendMulticast();
+    QCoro::Task<void> resumeMulticast();
+
 Q_SIGNALS:
     void stateChanged();
     void recheckDue();
@@ -150,4 +169,5 @@ private:
     QHash<QString, HelloRun> m_inFlightHellos;
     quint64 m_lastHelloRun = 0;
     QHash<QString, QDateTime> m_helloStartTimes;
+    NearbyDiscoveryLinks m_discoveryLinks;
 };

@@ -1,5 +1,6 @@
 #include "core/settings/KeyProtection.h"
 
+#include <QFileInfo>
 #include <QUuid>
 
 #include <QCoro/QCoroSignal>
@@ -25,6 +26,19 @@ QCoro::Task<void> run(QKeychain::Job &job)
         co_await qCoro(&job, &QKeychain::Job::finished);
 }
 
+// Without a session bus, libdbus would try to launch one through the X server when a display is
+// set, and that can block the start for good. The Secret Service lives on the session bus, so
+// without one there is nothing to ask.
+bool sessionBusReachable()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtimeDir.isEmpty() && QFileInfo::exists(runtimeDir + QStringLiteral("/bus"));
+}
+
+const QString kNoSessionBus = QStringLiteral("No D-Bus session bus is reachable");
+
 QString idOf(const QString &marker)
 {
     return marker.mid(kMarkerPrefix.size());
@@ -41,6 +55,8 @@ bool isProtectedForm(const QString &storedValue)
 
 QCoro::Task<ProtectResult> protect(const QString &secret)
 {
+    if (!sessionBusReachable())
+        co_return ProtectResult { std::nullopt, kNoSessionBus };
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QKeychain::WritePasswordJob job(serviceName());
     job.setKey(id);
@@ -53,6 +69,10 @@ QCoro::Task<ProtectResult> protect(const QString &secret)
 
 QCoro::Task<QString> unprotect(const QString &marker)
 {
+    if (!sessionBusReachable()) {
+        throw KeyProtectionError(
+            QStringLiteral("The Secret Service cannot give back the private key: %1").arg(kNoSessionBus), false);
+    }
     QKeychain::ReadPasswordJob job(serviceName());
     job.setKey(idOf(marker));
     co_await run(job);
@@ -66,6 +86,8 @@ QCoro::Task<QString> unprotect(const QString &marker)
 
 QCoro::Task<void> forget(const QString &marker)
 {
+    if (!sessionBusReachable())
+        co_return;
     QKeychain::DeletePasswordJob job(serviceName());
     job.setKey(idOf(marker));
     co_await run(job);

@@ -4,13 +4,17 @@
 
 class AppContainer;
 
-// The discovery operations of the container's own holders. Those that discovery does not offer
-// yet keep the base's no-op; each is filled in here as it comes.
+// The discovery operations of the container's own holders: the device scanner, the nearby
+// devices and the multicast announcements.
 class ContainerDiscoveryOperations : public DiscoveryOperations
 {
 public:
     explicit ContainerDiscoveryOperations(AppContainer &container);
 
+    QCoro::Task<bool> restartDiscovery() override;
+    QCoro::Task<void> scanDebounced(bool force = false) override;
+    QCoro::Task<void> smartScan(bool quick = false, bool force = false) override;
+    QCoro::Task<void> quickScan() override;
     QCoro::Task<void> sendExitAnnouncement() override;
 
 private:

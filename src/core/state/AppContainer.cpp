@@ -7,6 +7,7 @@
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
 #include "core/state/NoticeCenter.h"
+#include "discovery/DeviceScanner.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/MdnsDiscovery.h"
 #include "discovery/MulticastDiscovery.h"
@@ -65,6 +66,15 @@ NearbyDevicesNotifier &AppContainer::nearbyDevices()
     });
     // Creating the holder starts the heartbeat that keeps its list current.
     m_heartbeat = std::make_unique<Heartbeat>(*m_nearbyDevices, Heartbeat::linksTo(*this));
+    // A pass waits while a quick scan runs; no scan runs before the scanner is made.
+    m_heartbeat->setQuickScanProbe(
+        [this] { return m_deviceScanner && m_deviceScanner->isQuickScanRunning(); });
+    m_nearbyDevices->setDiscoveryLinks({
+        .scanDebounced = [this](bool force) { return deviceScanner().scanDebounced(force); },
+        .restartDiscovery = [this] { return deviceScanner().restartDiscovery(); },
+        .suspendMulticast = [this] { return multicastDiscovery().suspendMulticast(); },
+        .resumeMulticast = [this] { return multicastDiscovery().resumeMulticast(); },
+    });
     return *m_nearbyDevices;
 }
 
@@ -85,6 +95,11 @@ MulticastDiscovery &AppContainer::multicastDiscovery()
 MdnsDiscovery &AppContainer::mdnsDiscovery()
 {
     return lazy(m_mdnsDiscovery, [this] { return std::make_unique<MdnsDiscovery>(*this); });
+}
+
+DeviceScanner &AppContainer::deviceScanner()
+{
+    return lazy(m_deviceScanner, [this] { return std::make_unique<DeviceScanner>(*this); });
 }
 
 NetworkInfoNotifier &AppContainer::networkInfo()

@@ -11,6 +11,7 @@
 #include "discovery/DiscoveryClock.h"
 
 class DiscoveryOperations;
+class DeviceScanner;
 class Heartbeat;
 class HomeTabNotifier;
 class HttpClients;
@@ -68,6 +69,7 @@ public:
     Heartbeat &heartbeat();
     MulticastDiscovery &multicastDiscovery();
     MdnsDiscovery &mdnsDiscovery();
+    DeviceScanner &deviceScanner();
     NetworkInfoNotifier &networkInfo();
     TlsFingerprintStore &fingerprintStore();
     HttpClients &httpClients();
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<Heartbeat> m_heartbeat;
     std::unique_ptr<MulticastDiscovery> m_multicastDiscovery;
     std::unique_ptr<MdnsDiscovery> m_mdnsDiscovery;
+    std::unique_ptr<DeviceScanner> m_deviceScanner;
     std::unique_ptr<HomeTabNotifier> m_homeTab;
     // Last: the discovery operations use the holders above.
     std::unique_ptr<DiscoveryOperations> m_discovery;
