@@ -246,7 +246,7 @@ private slots:
         QSignalSpy changed(&notifier, &NetworkInfoNotifier::stateChanged);
         QVERIFY(!notifier.state().initialized);
 
-        awaitTask(notifier.refresh());
+        waitForTask(notifier.refresh());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).value<NetworkState>(), NetworkState {});
         QCOMPARE(notifier.state(), (NetworkState { { "10.0.0.5", "192.168.0.2" }, true }));
@@ -254,16 +254,16 @@ private slots:
 
         // Same addresses: no announcement, but the legacy list is still replaced.
         next.legacyScanIps = { "192.168.0.2" };
-        awaitTask(notifier.refresh());
+        waitForTask(notifier.refresh());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(notifier.legacyScanAddresses(), QList<QString> { "192.168.0.2" });
 
         next.localIps = { "192.168.0.2", "10.0.0.5" };
-        awaitTask(notifier.refresh());
+        waitForTask(notifier.refresh());
         QCOMPARE(changed.count(), 2);
 
         next.localIps = {};
-        awaitTask(notifier.refresh());
+        waitForTask(notifier.refresh());
         QCOMPARE(changed.count(), 3);
         QCOMPARE(notifier.state(), (NetworkState { {}, true }));
     }
@@ -272,7 +272,7 @@ private slots:
     {
         NetworkInfoNotifier notifier([] { return LocalIps {}; }, [](auto) { return nullptr; });
         QSignalSpy changed(&notifier, &NetworkInfoNotifier::stateChanged);
-        awaitTask(notifier.refresh());
+        waitForTask(notifier.refresh());
         QCOMPARE(changed.count(), 1);
         QVERIFY(notifier.state().initialized);
     }
@@ -294,7 +294,7 @@ private slots:
             });
         QSignalSpy changed(&notifier, &NetworkInfoNotifier::stateChanged);
 
-        awaitTask(notifier.watchNetwork());
+        waitForTask(notifier.watchNetwork());
         QCOMPARE(alive, 1);
         QTRY_COMPARE(refreshes, 1);
         latest->fire();
@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(notifier.state().localIps, QList<QString> { "10.0.0.2" });
 
         // Watching again cancels the first subscription.
-        awaitTask(notifier.watchNetwork());
+        waitForTask(notifier.watchNetwork());
         QCOMPARE(alive, 1);
         QTRY_COMPARE(refreshes, 3);
         QCOMPARE(changed.count(), 3);

@@ -24,7 +24,7 @@ private slots:
     {
         NetworkInfoNotifier notifier;
         QSignalSpy changed(&notifier, &NetworkInfoNotifier::stateChanged);
-        awaitTask(notifier.watchNetwork());
+        waitForTask(notifier.watchNetwork());
         QVERIFY(notifier.isWatching());
         QTRY_COMPARE(changed.count(), 1);
         // Only loopback so far, which is no usable address.

@@ -118,7 +118,7 @@ private slots:
         device.monitor = 1;
         device.editedAlias = QStringLiteral("Mine");
         auto notifier = notifierWith({});
-        awaitTask(notifier->addOrReplacePairedDevice(device));
+        waitForTask(notifier->addOrReplacePairedDevice(device));
         QCOMPARE(storedTexts(),
             std::optional<QStringList>(QStringList { QStringLiteral(
                 R"({"id":"id-Desk","fingerprint":"fp-Desk","ip":"192.168.1.10","port":49283,"alias":"Desk",)"
@@ -132,13 +132,13 @@ private slots:
         auto notifier = notifierWith({ favorite("A"), favorite("B"), favorite("C") });
         QSignalSpy changed(notifier.get(), &PairedDevicesNotifier::stateChanged);
 
-        awaitTask(notifier->addOrReplacePairedDevice(favorite("D")));
+        waitForTask(notifier->addOrReplacePairedDevice(favorite("D")));
         QCOMPARE(aliases(notifier->state()), QStringList({ "A", "B", "C", "D" }));
 
         FavoriteDevice renamed = favorite("B");
         renamed.alias = QStringLiteral("B2");
         renamed.pairId = QStringLiteral("t");
-        awaitTask(notifier->addOrReplacePairedDevice(renamed));
+        waitForTask(notifier->addOrReplacePairedDevice(renamed));
         QCOMPARE(aliases(notifier->state()), QStringList({ "A", "B2", "C", "D" }));
         QCOMPARE(notifier->state().at(1), renamed);
         QCOMPARE(changed.count(), 2);
@@ -150,9 +150,9 @@ private slots:
         FavoriteDevice upper = favorite("A");
         upper.fingerprint = upper.fingerprint.toUpper();
         auto notifier = notifierWith({ favorite("A") });
-        awaitTask(notifier->addOrReplacePairedDevice(upper));
+        waitForTask(notifier->addOrReplacePairedDevice(upper));
         QCOMPARE(notifier->state().size(), 2);
-        awaitTask(notifier->removePairedDevice(upper.fingerprint));
+        waitForTask(notifier->removePairedDevice(upper.fingerprint));
         QCOMPARE(notifier->state(), QList<FavoriteDevice> { favorite("A") });
     }
 
@@ -167,7 +167,7 @@ private slots:
         device.deviceModel = QStringLiteral("Model");
         auto notifier = notifierWith({ favorite("X"), device });
 
-        awaitTask(notifier->updatePairedEndpoint(device.fingerprint, "New name", "10.0.0.9", 50000));
+        waitForTask(notifier->updatePairedEndpoint(device.fingerprint, "New name", "10.0.0.9", 50000));
         FavoriteDevice expected = device;
         expected.alias = QStringLiteral("New name");
         expected.ip = QStringLiteral("10.0.0.9");
@@ -203,7 +203,7 @@ private slots:
         auto notifier = notifierWith({ favorite("A") });
         QSignalSpy changed(notifier.get(), &PairedDevicesNotifier::stateChanged);
         blockWrites();
-        awaitTask(notifier->updatePairedEndpoint(fingerprint, alias, ip, port));
+        waitForTask(notifier->updatePairedEndpoint(fingerprint, alias, ip, port));
         QCOMPARE(notifier->state(), QList<FavoriteDevice> { favorite("A") });
         QCOMPARE(changed.count(), 0);
     }
@@ -226,7 +226,7 @@ private slots:
         QFETCH(QString, ip);
         QFETCH(qint64, port);
         auto notifier = notifierWith({ favorite("A") });
-        awaitTask(notifier->updatePairedEndpoint("fp-A", alias, ip, port));
+        waitForTask(notifier->updatePairedEndpoint("fp-A", alias, ip, port));
         const FavoriteDevice stored = storedDevices().value(0);
         QCOMPARE(stored.alias, alias);
         QCOMPARE(stored.ip, ip);
@@ -239,7 +239,7 @@ private slots:
         FavoriteDevice second = favorite("A");
         second.id = QStringLiteral("other");
         auto notifier = notifierWith({ favorite("A"), favorite("B"), second });
-        awaitTask(notifier->removePairedDevice("fp-A"));
+        waitForTask(notifier->removePairedDevice("fp-A"));
         QCOMPARE(aliases(notifier->state()), QStringList({ "B" }));
         QCOMPARE(storedDevices(), notifier->state());
 
@@ -248,7 +248,7 @@ private slots:
         PairedDevicesNotifier fresh(openStore());
         QCOMPARE(storedTexts(), std::nullopt);
         QSignalSpy changed(&fresh, &PairedDevicesNotifier::stateChanged);
-        awaitTask(fresh.removePairedDevice("fp-Z"));
+        waitForTask(fresh.removePairedDevice("fp-Z"));
         QCOMPARE(storedTexts(), std::optional<QStringList>(QStringList {}));
         QCOMPARE(changed.count(), 0);
     }
@@ -272,7 +272,7 @@ private slots:
         auto notifier = notifierWith({ favorite("A"), favorite("B"), favorite("C") });
         // Start from a stored list that differs, so the test sees that the move wrote.
         openStore()->setPairedDevices({});
-        awaitTask(notifier->movePairedDevice(from, to));
+        waitForTask(notifier->movePairedDevice(from, to));
         QCOMPARE(aliases(notifier->state()), expected);
         QCOMPARE(aliases(storedDevices()), expected);
     }
@@ -292,7 +292,7 @@ private slots:
         QFETCH(int, to);
         auto notifier = notifierWith({ favorite("A"), favorite("B"), favorite("C") });
         openStore()->setPairedDevices({});
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, awaitTask(notifier->movePairedDevice(from, to)));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, waitForTask(notifier->movePairedDevice(from, to)));
         QCOMPARE(aliases(notifier->state()), QStringList({ "A", "B", "C" }));
         QCOMPARE(storedTexts(), std::optional<QStringList>(QStringList {}));
     }
@@ -315,7 +315,7 @@ private slots:
         const QList<FavoriteDevice> before = notifier->state();
         QSignalSpy changed(notifier.get(), &PairedDevicesNotifier::stateChanged);
         blockWrites();
-        QVERIFY_THROWS_EXCEPTION(PreferencesError, awaitTask(action(*notifier)));
+        QVERIFY_THROWS_EXCEPTION(PreferencesError, waitForTask(action(*notifier)));
         QCOMPARE(notifier->state(), before);
         QCOMPARE(changed.count(), 0);
     }
@@ -328,9 +328,9 @@ private slots:
         QCoro::Task<void> update = notifier->updatePairedEndpoint("fp-A", "A", "10.0.0.2", 49283);
         QCoro::Task<void> add = notifier->addOrReplacePairedDevice(favorite("C"));
         QCoro::Task<void> move = notifier->movePairedDevice(2, 0);
-        awaitTask(std::move(move));
-        awaitTask(std::move(add));
-        awaitTask(std::move(update));
+        waitForTask(std::move(move));
+        waitForTask(std::move(add));
+        waitForTask(std::move(update));
         QCOMPARE(aliases(notifier->state()), QStringList({ "C", "A", "B" }));
         QCOMPARE(notifier->state().at(1).ip, QStringLiteral("10.0.0.2"));
         QCOMPARE(storedDevices(), notifier->state());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TaskWait.h"
+
 #include <exception>
 #include <optional>
 
@@ -80,37 +82,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
-// Runs a coroutine to its end on a nested event loop; its exception reaches the caller.
-template <typename T> T awaitTask(QCoro::Task<T> task)
-{
-    std::exception_ptr failure;
-    std::optional<T> result;
-    QCoro::waitFor([&]() -> QCoro::Task<void> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }());
-    if (failure)
-        std::rethrow_exception(failure);
-    return std::move(*result);
-}
-
-inline void awaitTask(QCoro::Task<void> task)
-{
-    std::exception_ptr failure;
-    QCoro::waitFor([&]() -> QCoro::Task<void> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }());
-    if (failure)
-        std::rethrow_exception(failure);
-}
 
 // Records the log messages of one category while it lives.
 class MessageRecorder

@@ -19,7 +19,7 @@ class TestInitPreferences : public QObject
     std::unique_ptr<IsolatedHome> m_home;
     StoredSecurityContext m_identity;
 
-    std::shared_ptr<PreferencesStore> start() { return awaitTask(initPreferences()); }
+    std::shared_ptr<PreferencesStore> start() { return waitForTask(initPreferences()); }
 
     QJsonObject identityJson() const
     {
@@ -291,7 +291,7 @@ private slots:
         picture.close();
         const QString oldFingerprint = *store->fingerprint();
 
-        awaitTask(store->reset());
+        waitForTask(store->reset());
         QVERIFY(!QFileInfo::exists(store->galleryDir()));
         QCOMPARE(m_home->readPreferences(), QJsonObject());
         QVERIFY(!store->privateKey());

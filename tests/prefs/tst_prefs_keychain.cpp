@@ -22,7 +22,7 @@ class TestKeychain : public QObject
     QProcess m_keyring;
     std::unique_ptr<IsolatedHome> m_home;
 
-    std::shared_ptr<PreferencesStore> start() { return awaitTask(initPreferences()); }
+    std::shared_ptr<PreferencesStore> start() { return waitForTask(initPreferences()); }
 
     QString storedKey() const { return m_home->readPreferences().value("orvanta.key").toString(); }
 
@@ -88,7 +88,7 @@ private slots:
 
         const StoredSecurityContext context = loadStoredSecurityContext(*store);
         QVERIFY(keyMatchesCertificate(context.privateKey, context.certificate));
-        QCOMPARE(awaitTask(KeyProtection::unprotect(stored)), context.privateKey);
+        QCOMPARE(waitForTask(KeyProtection::unprotect(stored)), context.privateKey);
         // The key itself appears nowhere in the file.
         QFile file(m_home->preferencesFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -121,7 +121,7 @@ private slots:
     void secretGoneFromTheServiceGivesANewIdentity()
     {
         const StoredSecurityContext first = loadStoredSecurityContext(*start());
-        awaitTask(KeyProtection::forget(storedKey()));
+        waitForTask(KeyProtection::forget(storedKey()));
 
         MessageRecorder recorder("Init");
         const StoredSecurityContext second = loadStoredSecurityContext(*start());
@@ -135,9 +135,9 @@ private slots:
     {
         const std::shared_ptr<PreferencesStore> store = start();
         const QString marker = storedKey();
-        awaitTask(store->reset());
+        waitForTask(store->reset());
         try {
-            awaitTask(KeyProtection::unprotect(marker));
+            waitForTask(KeyProtection::unprotect(marker));
             QFAIL("the secret is still there");
         } catch (const KeyProtectionError &error) {
             QVERIFY(error.entryMissing());

@@ -48,7 +48,7 @@ private slots:
     {
         QElapsedTimer timer;
         timer.start();
-        awaitTask(delayMillis(50));
+        waitForTask(delayMillis(50));
         QVERIFY(timer.elapsed() >= 45);
     }
 
@@ -64,7 +64,7 @@ private slots:
     {
         // There is no elevating program on this system: the failure is a WARNING, not an error.
         MessageRecorder recorder("CmdHelper");
-        awaitTask(runElevated({ QStringLiteral("echo hi") }));
+        waitForTask(runElevated({ QStringLiteral("echo hi") }));
         QCOMPARE(recorder.warnings().size(), 1);
         QVERIFY(recorder.warnings().first().startsWith(QStringLiteral("Could not run command as admin")));
     }

@@ -80,7 +80,7 @@ struct ShellWorld
     {
         if (!earlierPreferences.isEmpty())
             home.writePreferences(earlierPreferences);
-        store = awaitTask(initPreferences());
+        store = waitForTask(initPreferences());
         locale.applyLocale(AppLocale::en);
         StartupValues values;
         values.preferences = store;
@@ -101,7 +101,7 @@ struct ShellWorld
     {
         // A listener left open would still take the next test's connections.
         if (container->server().state())
-            awaitTask(container->server().stopServer());
+            waitForTask(container->server().stopServer());
         startup.reset();
         root.reset();
         operations.reset();

@@ -73,7 +73,7 @@ class TestShellSingleInstance : public QObject
     {
         QElapsedTimer clock;
         clock.start();
-        const bool answered = awaitTask(askRunningInstanceToShow(*m_world->store));
+        const bool answered = waitForTask(askRunningInstanceToShow(*m_world->store));
         if (elapsedMs)
             *elapsedMs = clock.elapsed();
         return answered;

@@ -93,7 +93,7 @@ private slots:
         QSignalSpy done(&startup, &HomeStartup::startupDoneChanged);
 
         QVERIFY(!startup.isStartupDone());
-        awaitTask(startup.onHomeFirstFrame());
+        waitForTask(startup.onHomeFirstFrame());
         QVERIFY(startup.isStartupDone());
         QCOMPARE(done.count(), 1);
         QCOMPARE(world.container->homeTab().state(), HomeTab::capture);
@@ -107,7 +107,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(world.autoStartCalls, QList<bool> { false }, 2000);
 
         // Once per process.
-        awaitTask(startup.onHomeFirstFrame());
+        waitForTask(startup.onHomeFirstFrame());
         QCOMPARE(world.discovery.calls.size(), 2);
         QCOMPARE(done.count(), 1);
     }
@@ -120,7 +120,7 @@ private slots:
         const QString entry = world.home.root() + QStringLiteral("/config/autostart/orvanta.desktop");
         QElapsedTimer clock;
         clock.start();
-        awaitTask(startup.onHomeFirstFrame());
+        waitForTask(startup.onHomeFirstFrame());
         QTest::qWait(1500);
         QVERIFY(!QFile::exists(entry));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(entry), 2000);
@@ -158,7 +158,7 @@ private slots:
         QTest::qWait(10);
         QVERIFY(world.discovery.calls.isEmpty());
 
-        awaitTask(startup.onHomeFirstFrame());
+        waitForTask(startup.onHomeFirstFrame());
         world.discovery.calls.clear();
         Q_EMIT power.powerEvent(event);
         QTRY_COMPARE(world.discovery.calls, calls);
@@ -174,7 +174,7 @@ private slots:
         QVERIFY(blocker.listen(QHostAddress::AnyIPv4, 0));
         world.container->settings().setPort(blocker.serverPort());
         QSignalSpy notices(&world.container->notices(), &NoticeCenter::noticeRequested);
-        awaitTask(world.startup->onHomeFirstFrame());
+        waitForTask(world.startup->onHomeFirstFrame());
         QVERIFY(world.startup->isStartupDone());
         QVERIFY(!world.container->server().state());
         QVERIFY(!world.operations->serverRunning());

@@ -273,8 +273,8 @@ private slots:
         QStringList steps;
         exit.setBeforeExit([&] { steps << QStringLiteral("beforeExit"); });
         exit.setQuit([&](int code) { steps << QStringLiteral("quit(%1)").arg(code); });
-        awaitTask(exit.exitApplication());
-        awaitTask(exit.exitApplication());
+        waitForTask(exit.exitApplication());
+        waitForTask(exit.exitApplication());
         exit.exitWithoutAnnouncement();
         QVERIFY(!tray.icon());
         QCOMPARE(steps, (QStringList { "beforeExit", "quit(0)" }));
