@@ -5,29 +5,7 @@
 # usage: two_hosts_mdns.sh PATH_TO_MDNS_PEER
 set -euo pipefail
 peer=$1
-here=$(cd "$(dirname "$0")" && pwd)
-on_host=$here/../../scripts/lib/on-host
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$work"/*; do
-    echo "---- ${f##*/}" >&2
-    cat "$f" >&2
-  done
-  exit 1
-}
-
-# Waits until file has a line matching the extended regular expression.
-wait_for_line() {
-  local file=$1 pattern=$2
-  for _ in $(seq 200); do
-    grep -Eq -- "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no line /$pattern/ in ${file##*/}"
-}
+source "$(dirname "$0")/../support/two-hosts-test.sh"
 
 a=$ORVANTA_HOST_A_IP
 b=$ORVANTA_HOST_B_IP

@@ -4,29 +4,7 @@
 # usage: two_hosts_selftest.sh PATH_TO_NETINFRA_PROBE
 set -euo pipefail
 probe=$1
-here=$(cd "$(dirname "$0")" && pwd)
-on_host=$here/../../scripts/lib/on-host
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$work"/*; do
-    echo "---- ${f##*/}" >&2
-    cat "$f" >&2
-  done
-  exit 1
-}
-
-# Waits until file has a line matching pattern.
-wait_for_line() {
-  local file=$1 pattern=$2
-  for _ in $(seq 150); do
-    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no line '$pattern' in ${file##*/}"
-}
+source "$(dirname "$0")/../support/two-hosts-test.sh"
 
 echo "== multicast: a datagram from host a reaches host b"
 "$on_host" b "$probe" listen 239.255.77.1 47001 10000 >"$work/listen-b" &
