@@ -72,9 +72,26 @@ QString intToIp(quint32 address)
         .arg(address & 0xFF);
 }
 
+std::optional<quint32> exactIpToInt(QStringView text)
+{
+    if (text.trimmed().size() != text.size())
+        return std::nullopt;
+    return ipToInt(text);
+}
+
 bool isPrivateOrLinkLocal(quint32 address)
 {
     return blockOf(address).has_value();
+}
+
+bool isLinkLocal(quint32 address)
+{
+    return (address & 0xFFFF0000u) == 0xA9FE0000u;
+}
+
+bool isPrivate(quint32 address)
+{
+    return isPrivateOrLinkLocal(address) && !isLinkLocal(address);
 }
 
 std::optional<IpRange> parseIpRange(QStringView text)

@@ -26,6 +26,13 @@ inline constexpr quint32 kMaxIpRangeHosts = 4096;
 // Dotted decimal with four octets of 0 to 255 (blanks around the text allowed).
 std::optional<quint32> ipToInt(QStringView text);
 QString intToIp(quint32 address);
+// The same without blanks around it: for addresses that peers hand us.
+std::optional<quint32> exactIpToInt(QStringView text);
+
+// 10.0.0.0/8, 172.16.0.0/12 and 192.168.0.0/16.
+bool isPrivate(quint32 address);
+// 169.254.0.0/16.
+bool isLinkLocal(quint32 address);
 
 // True for 10.0.0.0/8, 172.16.0.0/12, 192.168.0.0/16 and the link-local 169.254.0.0/16.
 bool isPrivateOrLinkLocal(quint32 address);

@@ -1,6 +1,5 @@
 #include "discovery/LocalIps.h"
 
-#include <algorithm>
 #include <exception>
 
 #include <QHostAddress>
@@ -9,26 +8,9 @@
 #include "core/logging/LogWithError.h"
 #include "core/logging/Loggers.h"
 #include "core/platform/native/InterfaceAddressList.h"
+#include "discovery/IpRange.h"
 
 namespace {
-
-std::optional<std::array<int, 4>> parseIpv4(const QString &address)
-{
-    const QList<QStringView> parts = QStringView(address).split(u'.');
-    if (parts.size() != 4)
-        return std::nullopt;
-    std::array<int, 4> bytes {};
-    for (int i = 0; i < 4; ++i) {
-        const QStringView part = parts.at(i);
-        if (part.isEmpty() || part.size() > 3
-            || !std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-            return std::nullopt;
-        bytes[i] = part.toInt();
-        if (bytes[i] > 255)
-            return std::nullopt;
-    }
-    return bytes;
-}
 
 // The test looks at the last two characters only, so ".11" and ".21" do not count.
 bool endsWithDotOne(const QString &address)
@@ -66,11 +48,8 @@ QList<NetworkInterfaceInfo> systemInterfaces()
 
 bool isPrivateIpv4(const QString &address)
 {
-    const std::optional<std::array<int, 4>> bytes = parseIpv4(address);
-    if (!bytes)
-        return false;
-    const auto [a, b, c, d] = *bytes;
-    return a == 10 || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168);
+    const std::optional<quint32> value = exactIpToInt(address);
+    return value && isPrivate(*value);
 }
 
 bool isLegacyScanInterface(const NetworkInterfaceInfo &info)

@@ -6,26 +6,11 @@
 
 namespace {
 
-constexpr quint32 kLinkLocalBase = 0xA9FE0000u; // 169.254.0.0/16
-
-// Exactly four decimal octets, nothing around them.
-std::optional<quint32> strictIpv4(const QString &text)
-{
-    if (text.trimmed() != text)
-        return std::nullopt;
-    return ipToInt(text);
-}
-
-bool isLinkLocal(quint32 address)
-{
-    return (address & 0xFFFF0000u) == kLinkLocalBase;
-}
-
 // The first local address (by position) that shares the candidate's network under `mask`.
 std::optional<int> firstLocalInSameNet(quint32 candidate, const QList<QString> &localIps, quint32 mask)
 {
     for (int i = 0; i < localIps.size(); ++i) {
-        const std::optional<quint32> local = strictIpv4(localIps[i]);
+        const std::optional<quint32> local = exactIpToInt(localIps[i]);
         if (local && (*local & mask) == (candidate & mask))
             return i;
     }
@@ -39,7 +24,7 @@ int rankEndpoint(
 {
     if (knownIp && candidate == *knownIp)
         return 1000;
-    const std::optional<quint32> address = strictIpv4(candidate);
+    const std::optional<quint32> address = exactIpToInt(candidate);
     if (!address)
         return 0;
     if (const std::optional<int> i = firstLocalInSameNet(*address, localIps, 0xFFFFFF00u))
@@ -58,13 +43,13 @@ QStringList candidateEndpoints(
 {
     QStringList gathered;
     const auto add = [&gathered](const QString &entry) {
-        if (strictIpv4(entry) && !gathered.contains(entry))
+        if (exactIpToInt(entry) && !gathered.contains(entry))
             gathered.append(entry);
     };
     const QString ip4 = service.txt.value(QStringLiteral("ip4"));
     for (const QString &piece : ip4.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString entry = piece.trimmed();
-        const std::optional<quint32> address = strictIpv4(entry);
+        const std::optional<quint32> address = exactIpToInt(entry);
         if (address && isPrivateOrLinkLocal(*address))
             add(entry);
     }

@@ -22,8 +22,8 @@ QString helloKey(const QString &ip, qint64 port)
 // the local network, never to loopback services or the internet.
 bool isLocalNetworkAddress(const QString &ip)
 {
-    const std::optional<quint32> address = ipToInt(ip);
-    return address && ip.trimmed() == ip && isPrivateOrLinkLocal(*address);
+    const std::optional<quint32> address = exactIpToInt(ip);
+    return address && isPrivateOrLinkLocal(*address);
 }
 
 } // namespace
