@@ -86,22 +86,14 @@ Owned<X509, X509_free> selfSignedCertificate(EVP_PKEY *key, const QString &commo
     return cert;
 }
 
-QByteArray derOf(X509 *cert)
+// DER bytes from one of OpenSSL's i2d functions. For an RSA key, i2d_PrivateKey gives the
+// traditional PKCS#1 RSAPrivateKey structure.
+template<typename T>
+QByteArray derOf(int (*encode)(const T *, unsigned char **), const T *object, const char *what)
 {
     unsigned char *buffer = nullptr;
-    const int length = i2d_X509(cert, &buffer);
-    check(length > 0, "Cannot encode certificate");
-    QByteArray der(reinterpret_cast<const char *>(buffer), length);
-    OPENSSL_free(buffer);
-    return der;
-}
-
-QByteArray pkcs1DerOf(EVP_PKEY *key)
-{
-    // Traditional (PKCS#1) encoding of an RSA key: RSAPrivateKey.
-    unsigned char *buffer = nullptr;
-    const int length = i2d_PrivateKey(key, &buffer);
-    check(length > 0, "Cannot encode private key");
+    const int length = encode(object, &buffer);
+    check(length > 0, what);
     QByteArray der(reinterpret_cast<const char *>(buffer), length);
     OPENSSL_free(buffer);
     return der;
@@ -122,9 +114,9 @@ StoredSecurityContext createStoredSecurityContext(const QString &commonName)
 {
     const auto key = generateRsaKey();
     const auto cert = selfSignedCertificate(key.get(), commonName);
-    const QString certificate = QString::fromLatin1(derOf(cert.get()).toBase64());
+    const QString certificate = QString::fromLatin1(derOf(i2d_X509, cert.get(), "Cannot encode certificate").toBase64());
     return StoredSecurityContext{
-        QString::fromLatin1(pkcs1DerOf(key.get()).toBase64()),
+        QString::fromLatin1(derOf(i2d_PrivateKey, key.get(), "Cannot encode private key").toBase64()),
         certificate,
         certificateFingerprint(certificate),
     };
