@@ -43,7 +43,8 @@ HeartbeatLinks Heartbeat::linksTo(AppContainer &container)
     HeartbeatLinks links;
     links.serverState = [&container] { return container.server().state(); };
     links.checkDevice = [&container](QString ip, qint64 port, QString fingerprint) {
-        return checkResult(container.nearbyDevices().checkDevice(std::move(ip), port, std::move(fingerprint)));
+        return checkResult(
+            container.nearbyDevices().checkDevice(std::move(ip), port, std::move(fingerprint)));
     };
     return links;
 }

@@ -1,6 +1,5 @@
 #include "i18n/CatalogKeys.h"
 
-
 namespace {
 
 struct KeyEntry
@@ -222,8 +221,8 @@ const QList<CatalogKey> &catalogKeys()
     static const QList<CatalogKey> keys = [] {
         QList<CatalogKey> list;
         for (const KeyEntry &entry : keyEntries) {
-            list.append({QString::fromLatin1(entry.path), entry.kind,
-                         QString::fromLatin1(entry.arguments).split(QLatin1Char(' '), Qt::SkipEmptyParts)});
+            list.append({ QString::fromLatin1(entry.path), entry.kind,
+                QString::fromLatin1(entry.arguments).split(QLatin1Char(' '), Qt::SkipEmptyParts) });
         }
         return list;
     }();

@@ -5,10 +5,10 @@
 #include <QStringList>
 
 enum class TextKind {
-    plain,         // a constant
+    plain, // a constant
     withArguments, // placeholders filled from TextArgs
-    plural,        // forms chosen by the count n
-    list,          // deviceTypes
+    plural, // forms chosen by the count n
+    list, // deviceTypes
 };
 
 // One key of the catalogue: its path without the leading "t." and what it takes.

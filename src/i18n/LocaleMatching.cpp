@@ -51,8 +51,7 @@ DeviceLocale DeviceLocale::fromName(const QString &name)
         if (!locale.script && !locale.region && part.size() == 4 && isAsciiLetters(part)) {
             locale.script = part.left(1).toUpper() + part.mid(1).toLower();
         } else if (!locale.region
-                   && ((part.size() == 2 && isAsciiLetters(part))
-                       || (part.size() == 3 && isAsciiDigits(part)))) {
+            && ((part.size() == 2 && isAsciiLetters(part)) || (part.size() == 3 && isAsciiDigits(part)))) {
             locale.region = part.toUpper();
         }
     }
@@ -78,8 +77,8 @@ AppLocale parseLanguageTag(const QString &tag)
     return matchAppLocale(match.captured(1), script, region);
 }
 
-AppLocale matchAppLocale(const QString &language, const std::optional<QString> &script,
-                         const std::optional<QString> &region)
+AppLocale matchAppLocale(
+    const QString &language, const std::optional<QString> &script, const std::optional<QString> &region)
 {
     const LocaleCatalog &catalog = LocaleCatalog::instance();
     if (!region) {
@@ -100,7 +99,7 @@ AppLocale matchDeviceLocales(const QList<DeviceLocale> &preferred)
 {
     const AppLocale base = LocaleCatalog::instance().baseLocale();
     for (const DeviceLocale &deviceLocale : preferred) {
-        QStringList parts{currentLanguageCode(deviceLocale.language)};
+        QStringList parts { currentLanguageCode(deviceLocale.language) };
         if (deviceLocale.script)
             parts.append(*deviceLocale.script);
         if (deviceLocale.region)

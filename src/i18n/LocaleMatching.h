@@ -28,8 +28,8 @@ struct DeviceLocale
 AppLocale parseLanguageTag(const QString &tag);
 
 // The supported language for a language, script and region; en when none fits.
-AppLocale matchAppLocale(const QString &language, const std::optional<QString> &script,
-                         const std::optional<QString> &region);
+AppLocale matchAppLocale(
+    const QString &language, const std::optional<QString> &script, const std::optional<QString> &region);
 
 // The first of the device's preferred locales (in the system's order) that the program supports;
 // en when there is none. English is only taken when the device actually prefers English.

@@ -2,12 +2,14 @@
 
 #include "i18n/LocaleMatching.h"
 
-LocaleSettings::LocaleSettings(QObject *parent) : LocaleSettings(Sources(), parent) {}
+LocaleSettings::LocaleSettings(QObject *parent)
+    : LocaleSettings(Sources(), parent)
+{ }
 
 LocaleSettings::LocaleSettings(Sources sources, QObject *parent)
-    : QObject(parent),
-      m_sources(std::move(sources)),
-      m_englishTexts(parseTranslationFile(m_sources.translationFile(AppLocale::en), AppLocale::en))
+    : QObject(parent)
+    , m_sources(std::move(sources))
+    , m_englishTexts(parseTranslationFile(m_sources.translationFile(AppLocale::en), AppLocale::en))
 {
     const AppLocale base = localeCatalog().baseLocale();
     m_translationsByLocale.emplace(base, buildTextCatalog(base, m_sources.translationFile, m_englishTexts));
@@ -56,8 +58,8 @@ void LocaleSettings::loadLocaleTexts(AppLocale locale)
 {
     if (isLoaded(locale))
         return;
-    m_translationsByLocale.emplace(locale,
-                                   buildTextCatalog(locale, m_sources.translationFile, m_englishTexts));
+    m_translationsByLocale.emplace(
+        locale, buildTextCatalog(locale, m_sources.translationFile, m_englishTexts));
     Q_EMIT loadedLocalesChanged();
 }
 
@@ -72,7 +74,7 @@ void LocaleSettings::setPluralRule(AppLocale locale, const PluralRule &rule)
     loadLocaleTexts(locale);
     const auto previous = currentTranslations();
     m_translationsByLocale[locale]
-            = buildTextCatalog(locale, m_sources.translationFile, m_englishTexts, rule);
+        = buildTextCatalog(locale, m_sources.translationFile, m_englishTexts, rule);
     if (currentTranslations() != previous)
         Q_EMIT currentTranslationsChanged();
 }

@@ -25,15 +25,14 @@ std::optional<QStringList> deviceTypeNames(const QJsonValue &value)
 
 } // namespace
 
-TextCatalog::TextCatalog(AppLocale locale, QJsonObject texts, QJsonObject englishTexts,
-                         std::optional<PluralRule> pluralRule)
-    : m_locale(locale),
-      m_pluralRule(std::move(pluralRule)),
-      m_texts(std::move(texts)),
-      m_englishTexts(std::move(englishTexts)),
-      m_rootGroup(*this, QString(), m_texts, m_englishTexts)
-{
-}
+TextCatalog::TextCatalog(
+    AppLocale locale, QJsonObject texts, QJsonObject englishTexts, std::optional<PluralRule> pluralRule)
+    : m_locale(locale)
+    , m_pluralRule(std::move(pluralRule))
+    , m_texts(std::move(texts))
+    , m_englishTexts(std::move(englishTexts))
+    , m_rootGroup(*this, QString(), m_texts, m_englishTexts)
+{ }
 
 QString TextCatalog::appName() const
 {
@@ -109,10 +108,9 @@ QString TextCatalog::choosePlural(qint64 count, const PluralCandidates &candidat
 }
 
 std::shared_ptr<const TextCatalog> buildTextCatalog(AppLocale locale, const TranslationFileReader &readFile,
-                                                    const QJsonObject &englishTexts,
-                                                    std::optional<PluralRule> pluralRule)
+    const QJsonObject &englishTexts, std::optional<PluralRule> pluralRule)
 {
-    const QJsonObject texts =
-        locale == AppLocale::en ? englishTexts : parseTranslationFile(readFile(locale), locale);
+    const QJsonObject texts
+        = locale == AppLocale::en ? englishTexts : parseTranslationFile(readFile(locale), locale);
     return std::make_shared<const TextCatalog>(locale, texts, englishTexts, std::move(pluralRule));
 }

@@ -26,7 +26,7 @@ class TextCatalog
 public:
     // texts: the language's translation file; englishTexts: the English one behind it.
     TextCatalog(AppLocale locale, QJsonObject texts, QJsonObject englishTexts,
-                std::optional<PluralRule> pluralRule = std::nullopt);
+        std::optional<PluralRule> pluralRule = std::nullopt);
     TextCatalog(const TextCatalog &) = delete;
     TextCatalog &operator=(const TextCatalog &) = delete;
 
@@ -66,5 +66,4 @@ private:
 
 // Builds the catalogue of a language from its translation file, with English behind it.
 std::shared_ptr<const TextCatalog> buildTextCatalog(AppLocale locale, const TranslationFileReader &readFile,
-                                                    const QJsonObject &englishTexts,
-                                                    std::optional<PluralRule> pluralRule = std::nullopt);
+    const QJsonObject &englishTexts, std::optional<PluralRule> pluralRule = std::nullopt);

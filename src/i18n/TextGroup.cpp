@@ -22,12 +22,11 @@ EntryShape shapeOf(const QJsonValue &value)
 } // namespace
 
 TextGroup::TextGroup(const TextCatalog &root, QString path, QJsonObject texts, QJsonObject englishTexts)
-    : m_root(root),
-      m_path(std::move(path)),
-      m_texts(std::move(texts)),
-      m_englishTexts(std::move(englishTexts))
-{
-}
+    : m_root(root)
+    , m_path(std::move(path))
+    , m_texts(std::move(texts))
+    , m_englishTexts(std::move(englishTexts))
+{ }
 
 QString TextGroup::keyPath(QStringView key) const
 {
@@ -113,9 +112,11 @@ std::optional<PluralCandidates> TextGroup::pluralForms(const QJsonObject &object
     // A plural text is an object of plural forms only, each a text, "other" among them.
     PluralCandidates forms;
     const std::pair<QLatin1StringView, std::optional<QString> *> optionalForms[] = {
-        {QLatin1StringView("zero"), &forms.zero}, {QLatin1StringView("one"), &forms.one},
-        {QLatin1StringView("two"), &forms.two},   {QLatin1StringView("few"), &forms.few},
-        {QLatin1StringView("many"), &forms.many},
+        { QLatin1StringView("zero"), &forms.zero },
+        { QLatin1StringView("one"), &forms.one },
+        { QLatin1StringView("two"), &forms.two },
+        { QLatin1StringView("few"), &forms.few },
+        { QLatin1StringView("many"), &forms.many },
     };
     const QJsonValue other = object.value(QLatin1StringView("other"));
     if (!other.isString())

@@ -5,10 +5,11 @@
 #include "i18n/LocaleSettings.h"
 
 TranslationProvider::TranslationProvider(LocaleSettings &settings, QObject *parent)
-    : QObject(parent), m_settings(settings)
+    : QObject(parent)
+    , m_settings(settings)
 {
     connect(&m_settings, &LocaleSettings::currentTranslationsChanged, this,
-            &TranslationProvider::translationsChanged);
+        &TranslationProvider::translationsChanged);
     connect(&m_settings, &LocaleSettings::loadedLocalesChanged, this, &TranslationProvider::languagesChanged);
 }
 
@@ -51,11 +52,11 @@ QVariantList TranslationProvider::languages() const
 {
     QVariantList list;
     for (AppLocale locale : m_settings.localeCatalog().supportedLocales()) {
-        list.append(QVariantMap{
-            {QStringLiteral("tag"), languageTag(locale)},
-            {QStringLiteral("badge"), localeBadge(locale)},
-            {QStringLiteral("nativeName"), m_settings.nativeLanguageName(locale)},
-            {QStringLiteral("displayName"), m_settings.languageDisplayName(locale)},
+        list.append(QVariantMap {
+            { QStringLiteral("tag"), languageTag(locale) },
+            { QStringLiteral("badge"), localeBadge(locale) },
+            { QStringLiteral("nativeName"), m_settings.nativeLanguageName(locale) },
+            { QStringLiteral("displayName"), m_settings.languageDisplayName(locale) },
         });
     }
     return list;

@@ -46,8 +46,8 @@ struct TlsIdentity
     static TlsIdentity create(const QString &name)
     {
         const StoredSecurityContext context = createStoredSecurityContext(name);
-        return TlsIdentity{QSslKey(toPrivateKeyPem(context.privateKey).toLatin1(), QSsl::Rsa, QSsl::Pem),
-                           QSslCertificate(toCertificatePem(context.certificate).toLatin1(), QSsl::Pem)};
+        return TlsIdentity { QSslKey(toPrivateKeyPem(context.privateKey).toLatin1(), QSsl::Rsa, QSsl::Pem),
+            QSslCertificate(toCertificatePem(context.certificate).toLatin1(), QSsl::Pem) };
     }
 };
 
@@ -132,7 +132,7 @@ private:
             const qsizetype colon = lines[i].indexOf(':');
             const QByteArray name = lines[i].left(colon).trimmed();
             const QByteArray value = lines[i].mid(colon + 1).trimmed();
-            response.headers.append({name, value});
+            response.headers.append({ name, value });
             if (name.compare("content-length", Qt::CaseInsensitive) == 0) {
                 response.hasContentLength = true;
                 length = value.toLongLong();

@@ -82,7 +82,7 @@ private:
     qint64 m_total = 0;
     qint64 m_pending = 0;
     qint64 m_maxPending = 0;
-    QCryptographicHash m_hash{QCryptographicHash::Sha1};
+    QCryptographicHash m_hash { QCryptographicHash::Sha1 };
 };
 } // namespace
 
@@ -105,8 +105,8 @@ class TestHttpBody : public QObject
             const std::optional<QByteArray> body = co_await request.readBody();
             if (!body)
                 co_return HttpResponse::plainText(413, QStringLiteral("Request body too large"));
-            co_return HttpResponse::plainText(200, QString::number(body->size()) + QLatin1Char(' ')
-                                                       + QString::fromLatin1(sha1(*body)));
+            co_return HttpResponse::plainText(
+                200, QString::number(body->size()) + QLatin1Char(' ') + QString::fromLatin1(sha1(*body)));
         });
         server->addRoute("POST", QStringLiteral("/ignore"), [](HttpRequest &) -> Answer {
             co_return HttpResponse::plainText(200, QStringLiteral("ignored"));
@@ -125,8 +125,7 @@ class TestHttpBody : public QObject
             [this](HttpRequest &request) -> Answer {
                 m_bodyErrorStatus.reset();
                 try {
-                    while (co_await request.readBodyChunk()) {
-                    }
+                    while (co_await request.readBodyChunk()) { }
                 } catch (const HttpBodyError &error) {
                     m_bodyErrorStatus = error.status();
                     throw;
@@ -141,9 +140,8 @@ class TestHttpBody : public QObject
                 co_return HttpResponse::plainText(200, QString::number(written));
             },
             HttpServer::UnlimitedBody);
-        server->addRoute("GET", QStringLiteral("/ping"), [](HttpRequest &) -> Answer {
-            co_return HttpResponse::plainText(200, QStringLiteral("pong"));
-        });
+        server->addRoute("GET", QStringLiteral("/ping"),
+            [](HttpRequest &) -> Answer { co_return HttpResponse::plainText(200, QStringLiteral("pong")); });
         server->listen(QHostAddress::LocalHost, 0);
         return server;
     }
@@ -151,7 +149,7 @@ class TestHttpBody : public QObject
     static QByteArray post(const QByteArray &target, const QByteArray &body, const QByteArray &extra = {})
     {
         return "POST " + target + " HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n"
-               + extra + "\r\n" + body;
+            + extra + "\r\n" + body;
     }
 
 private slots:
@@ -238,13 +236,14 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         const QByteArray big = randomBytes(70000, 7);
-        QTest::newRow("two chunks") << chunked({"hello", " world"}) << QByteArray("hello world") << 200;
+        QTest::newRow("two chunks") << chunked({ "hello", " world" }) << QByteArray("hello world") << 200;
         QTest::newRow("no chunks") << chunked({}) << QByteArray() << 200;
         QTest::newRow("extension and trailer")
             << QByteArray("5;name=value\r\nhello\r\n0\r\nX-Trailer: 1\r\n\r\n") << QByteArray("hello") << 200;
         QTest::newRow("exactly the limit")
-            << chunked({big.left(65000), big.mid(65000, 536)}) << big.left(65536) << 200;
-        QTest::newRow("over the limit") << chunked({big.left(60000), big.mid(60000)}) << QByteArray() << 413;
+            << chunked({ big.left(65000), big.mid(65000, 536) }) << big.left(65536) << 200;
+        QTest::newRow("over the limit")
+            << chunked({ big.left(60000), big.mid(60000) }) << QByteArray() << 413;
         QTest::newRow("bad chunk size") << QByteArray("zz\r\nhello\r\n0\r\n\r\n") << QByteArray() << 400;
     }
 
@@ -254,7 +253,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         auto server = makeServer();
-        for (const bool dribbled : {false, true}) {
+        for (const bool dribbled : { false, true }) {
             RawClient client(server->serverPort());
             client.send("POST /json HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n");
             if (dribbled) {
@@ -286,7 +285,7 @@ private slots:
         auto server = makeServer();
         RawClient client(server->serverPort());
         client.send("POST /chunks HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"
-                    + chunked({QByteArray(600, 'a'), QByteArray(600, 'b')}));
+            + chunked({ QByteArray(600, 'a'), QByteArray(600, 'b') }));
         const std::optional<RawResponse> response = client.readResponse();
         QVERIFY(response);
         QCOMPARE(response->status, 413);

@@ -32,27 +32,23 @@ class TestHttpServer : public QObject
     {
         auto server = std::make_unique<HttpServer>();
         server->setTlsIdentity(m_serverIdentity.key, m_serverIdentity.certificate);
-        server->addRoute("GET", QStringLiteral("/hello"), [](HttpRequest &) -> Answer {
-            co_return HttpResponse::plainText(200, QStringLiteral("hello"));
-        });
+        server->addRoute("GET", QStringLiteral("/hello"),
+            [](HttpRequest &) -> Answer { co_return HttpResponse::plainText(200, QStringLiteral("hello")); });
         server->addRoute("GET", QStringLiteral("/echo"), [](HttpRequest &request) -> Answer {
             const std::optional<QString> k = request.queryValue(u"k");
-            const QStringList lines{
-                QString::fromLatin1(request.method()),
-                request.path(),
-                request.remoteIp(),
-                QString::fromUtf8(request.header("x-TEST")),
+            const QStringList lines { QString::fromLatin1(request.method()), request.path(),
+                request.remoteIp(), QString::fromUtf8(request.header("x-TEST")),
                 request.hasHeader("X-Missing") ? QStringLiteral("has") : QStringLiteral("lacks"),
                 request.peerCertificate().isNull() ? QStringLiteral("no cert") : QStringLiteral("cert"),
-                k ? QLatin1Char('[') + *k + QLatin1Char(']') : QStringLiteral("absent")};
-            co_return HttpResponse{200, "text/plain; charset=utf-8", lines.join(QLatin1Char('\n')).toUtf8()};
+                k ? QLatin1Char('[') + *k + QLatin1Char(']') : QStringLiteral("absent") };
+            co_return HttpResponse { 200, "text/plain; charset=utf-8",
+                lines.join(QLatin1Char('\n')).toUtf8() };
         });
         server->addRoute("POST", QStringLiteral("/throw"), [](HttpRequest &) -> Answer {
             co_await QCoro::sleepFor(1ms);
             throw std::runtime_error("handler failed\nsecond line");
         });
-        server->addRoute("POST", QStringLiteral("/throw-at-once"),
-                         [](HttpRequest &) -> Answer { throw 42; });
+        server->addRoute("POST", QStringLiteral("/throw-at-once"), [](HttpRequest &) -> Answer { throw 42; });
         server->addRoute("GET", QStringLiteral("/slow"), [](HttpRequest &request) -> Answer {
             const int ms = request.queryValue(u"ms").value_or(QStringLiteral("0")).toInt();
             co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
@@ -91,8 +87,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("registered") << QByteArray("GET") << "/hello" << 200 << QByteArray("hello");
-        QTest::newRow("query is not part of the path") << QByteArray("GET") << "/hello?x=1" << 200
-                                                       << QByteArray("hello");
+        QTest::newRow("query is not part of the path")
+            << QByteArray("GET") << "/hello?x=1" << 200 << QByteArray("hello");
         const QByteArray notFound("Route not found");
         QTest::newRow("other method") << QByteArray("POST") << "/hello" << 404 << notFound;
         QTest::newRow("unknown method") << QByteArray("PUT") << "/hello" << 404 << notFound;
@@ -115,7 +111,7 @@ private slots:
         QCOMPARE(statusOf(reply.get()), status);
         QCOMPARE(reply->readAll(), body);
         QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(),
-                 QStringLiteral("text/plain; charset=utf-8"));
+            QStringLiteral("text/plain; charset=utf-8"));
     }
 
     void requestCarriesDecodedQueryHeadersAndCaller_data()
@@ -144,7 +140,7 @@ private slots:
         const std::optional<RawResponse> response = client.readResponse();
         QVERIFY(response);
         QCOMPARE(response->status, 200);
-        const QStringList expected{"GET", "/echo", "127.0.0.1", "Some Value", "lacks", "no cert", k};
+        const QStringList expected { "GET", "/echo", "127.0.0.1", "Some Value", "lacks", "no cert", k };
         QCOMPARE(QString::fromUtf8(response->body).split(QLatin1Char('\n')), expected);
     }
 
@@ -201,11 +197,11 @@ private slots:
         QTest::addColumn<bool>("kept");
         QTest::addColumn<QByteArray>("answeredConnection");
         QTest::newRow("HTTP/1.1") << QByteArray("HTTP/1.1") << QByteArray() << true << QByteArray();
-        QTest::newRow("HTTP/1.1 close") << QByteArray("HTTP/1.1") << QByteArray("close") << false
-                                        << QByteArray("close");
+        QTest::newRow("HTTP/1.1 close")
+            << QByteArray("HTTP/1.1") << QByteArray("close") << false << QByteArray("close");
         QTest::newRow("HTTP/1.0") << QByteArray("HTTP/1.0") << QByteArray() << false << QByteArray("close");
-        QTest::newRow("HTTP/1.0 keep-alive") << QByteArray("HTTP/1.0") << QByteArray("keep-alive") << true
-                                             << QByteArray("keep-alive");
+        QTest::newRow("HTTP/1.0 keep-alive")
+            << QByteArray("HTTP/1.0") << QByteArray("keep-alive") << true << QByteArray("keep-alive");
     }
 
     void connectionPersistence()
@@ -217,9 +213,8 @@ private slots:
         auto server = makeServer();
         RawClient client(server->serverPort());
         const QByteArray request = "GET /echo?k=" + version + " " + version + "\r\n"
-                                   + (connectionHeader.isEmpty() ? QByteArray()
-                                                                 : "Connection: " + connectionHeader + "\r\n")
-                                   + "\r\n";
+            + (connectionHeader.isEmpty() ? QByteArray() : "Connection: " + connectionHeader + "\r\n")
+            + "\r\n";
         for (int i = 0; i < (kept ? 3 : 1); ++i) {
             client.send(request);
             const std::optional<RawResponse> response = client.readResponse();
@@ -248,35 +243,35 @@ private slots:
             QCOMPARE(response->status, 200);
             bodies.append(QString::fromUtf8(response->body).section(QLatin1Char('\n'), -1));
         }
-        QCOMPARE(bodies, (QStringList{"slow", "hello", "[third]"}));
+        QCOMPARE(bodies, (QStringList { "slow", "hello", "[third]" }));
     }
 
     void malformedRequestsAreRefusedAndClosed_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QList<int>>("statuses");
-        const QList<int> bad{400};
+        const QList<int> bad { 400 };
         QTest::newRow("not HTTP") << QByteArray("NONSENSE\r\n\r\n") << bad;
         QTest::newRow("bad version") << QByteArray("GET /hello HTTP/x.1\r\n\r\n") << bad;
         QTest::newRow("header without colon") << QByteArray("GET /hello HTTP/1.1\r\nBroken\r\n\r\n") << bad;
         QTest::newRow("content-length not a number")
             << QByteArray("POST /hello HTTP/1.1\r\nContent-Length: abc\r\n\r\n") << bad;
-        QTest::newRow("content-length and chunked")
-            << QByteArray("POST /hello HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n"
-                          "0\r\n\r\n")
-            << bad;
+        QTest::newRow("content-length and chunked") << QByteArray(
+            "POST /hello HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n"
+            "0\r\n\r\n") << bad;
         QTest::newRow("two content-lengths")
             << QByteArray("POST /hello HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd")
             << bad;
-        QTest::newRow("garbage after a good request")
-            << get("/hello") + "XX YY\r\n\r\n" << QList<int>{200, 400};
+        QTest::newRow("garbage after a good request") << get("/hello") + "XX YY\r\n\r\n"
+                                                      << QList<int> { 200, 400 };
         QTest::newRow("over-long header")
-            << get("/hello", "X-Big: " + QByteArray(20 * 1024, 'a') + "\r\n") << QList<int>{431};
+            << get("/hello", "X-Big: " + QByteArray(20 * 1024, 'a') + "\r\n") << QList<int> { 431 };
         QByteArray many;
         for (int i = 0; i < 150; ++i)
             many += "H" + QByteArray::number(i) + ": v\r\n";
-        QTest::newRow("too many headers") << get("/hello", many) << QList<int>{431};
-        QTest::newRow("over-long target") << get("/hello?" + QByteArray(20 * 1024, 'q')) << QList<int>{431};
+        QTest::newRow("too many headers") << get("/hello", many) << QList<int> { 431 };
+        QTest::newRow("over-long target")
+            << get("/hello?" + QByteArray(20 * 1024, 'q')) << QList<int> { 431 };
     }
 
     void malformedRequestsAreRefusedAndClosed()
@@ -452,15 +447,15 @@ private slots:
     {
         HttpServer withoutIdentity;
         QVERIFY_THROWS_EXCEPTION(HttpServerError, withoutIdentity.listen(QHostAddress::LocalHost, 0));
-        QVERIFY_THROWS_EXCEPTION(HttpServerError,
-                                 withoutIdentity.setTlsIdentityPem("not a key", "not a cert"));
+        QVERIFY_THROWS_EXCEPTION(
+            HttpServerError, withoutIdentity.setTlsIdentityPem("not a key", "not a cert"));
 
         QTcpServer occupant;
         QVERIFY(occupant.listen(QHostAddress::LocalHost, 0));
         HttpServer server;
         server.setTlsIdentityPem(m_serverIdentity.key.toPem(), m_serverIdentity.certificate.toPem());
-        QVERIFY_THROWS_EXCEPTION(HttpServerError,
-                                 server.listen(QHostAddress::LocalHost, occupant.serverPort()));
+        QVERIFY_THROWS_EXCEPTION(
+            HttpServerError, server.listen(QHostAddress::LocalHost, occupant.serverPort()));
         QVERIFY(!server.isListening());
     }
 };

@@ -38,14 +38,26 @@ private slots:
         QTest::addColumn<QString>("one");
         QTest::addColumn<QString>("expected");
         const QString none;
-        QTest::newRow("0 without zero form") << qint64(0) << none << "one" << "other";
-        QTest::newRow("0 with zero form") << qint64(0) << "zero" << "one" << "zero";
-        QTest::newRow("1 with one form") << qint64(1) << "zero" << "one" << "one";
+        QTest::newRow("0 without zero form") << qint64(0) << none << "one"
+                                             << "other";
+        QTest::newRow("0 with zero form") << qint64(0) << "zero"
+                                          << "one"
+                                          << "zero";
+        QTest::newRow("1 with one form") << qint64(1) << "zero"
+                                         << "one"
+                                         << "one";
         QTest::newRow("1 without one form") << qint64(1) << none << none << "other";
-        QTest::newRow("2 never two") << qint64(2) << "zero" << "one" << "other";
-        QTest::newRow("11 never few or many") << qint64(11) << "zero" << "one" << "other";
-        QTest::newRow("21 is not one") << qint64(21) << none << "one" << "other";
-        QTest::newRow("negative") << qint64(-1) << "zero" << "one" << "other";
+        QTest::newRow("2 never two") << qint64(2) << "zero"
+                                     << "one"
+                                     << "other";
+        QTest::newRow("11 never few or many") << qint64(11) << "zero"
+                                              << "one"
+                                              << "other";
+        QTest::newRow("21 is not one") << qint64(21) << none << "one"
+                                       << "other";
+        QTest::newRow("negative") << qint64(-1) << "zero"
+                                  << "one"
+                                  << "other";
     }
 
     void threeWayRule()
@@ -54,8 +66,8 @@ private slots:
         QFETCH(QString, zero);
         QFETCH(QString, one);
         QFETCH(QString, expected);
-        PluralCandidates candidates{form(zero), form(one), QStringLiteral("two"), QStringLiteral("few"),
-                                    QStringLiteral("many"), QStringLiteral("other")};
+        PluralCandidates candidates { form(zero), form(one), QStringLiteral("two"), QStringLiteral("few"),
+            QStringLiteral("many"), QStringLiteral("other") };
         QCOMPARE(zeroOneOtherRule(count, candidates), expected);
     }
 
@@ -81,7 +93,7 @@ private slots:
         QFETCH(qint64, n);
         QFETCH(QString, expected);
         const TextCatalog english(AppLocale::en, englishTexts(), englishTexts());
-        QCOMPARE(english.text(path, {.n = n}), expected);
+        QCOMPARE(english.text(path, { .n = n }), expected);
     }
 
     void aCatalogsOwnRuleDecides()
@@ -91,13 +103,13 @@ private slots:
         const QJsonObject russian = json(R"({"confirm": {"filesSelected":
             {"one": "one {n}", "few": "few {n}", "many": "many {n}", "other": "other {n}"}}})");
         const TextCatalog withRule(AppLocale::ru, russian, englishTexts(), PluralRule(zeroOneOtherRule));
-        QCOMPARE(withRule.text(u"confirm.filesSelected", {.n = 21}), QStringLiteral("other 21"));
-        QCOMPARE(withRule.text(u"confirm.filesSelected", {.n = 1}), QStringLiteral("one 1"));
+        QCOMPARE(withRule.text(u"confirm.filesSelected", { .n = 21 }), QStringLiteral("other 21"));
+        QCOMPARE(withRule.text(u"confirm.filesSelected", { .n = 1 }), QStringLiteral("one 1"));
 
         const PluralRule alwaysMany
-                = [](qint64, const PluralCandidates &c) { return c.many.value_or(c.other); };
+            = [](qint64, const PluralCandidates &c) { return c.many.value_or(c.other); };
         const TextCatalog custom(AppLocale::ru, russian, englishTexts(), alwaysMany);
-        QCOMPARE(custom.text(u"confirm.filesSelected", {.n = 1}), QStringLiteral("many 1"));
+        QCOMPARE(custom.text(u"confirm.filesSelected", { .n = 1 }), QStringLiteral("many 1"));
     }
 
     void aLanguageWithoutRuleWarnsAndUsesTheThreeWayRule()
@@ -105,14 +117,14 @@ private slots:
         const QJsonObject arabic = json(R"({"confirm": {"filesSelected":
             {"zero": "zero {n}", "one": "one {n}", "two": "two {n}", "other": "other {n}"}}})");
         const TextCatalog catalog(AppLocale::ar, arabic, englishTexts());
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("No plural rule for AppLocale.ar")));
-        QCOMPARE(catalog.text(u"confirm.filesSelected", {.n = 2}), QStringLiteral("other 2"));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("No plural rule for AppLocale.ar")));
+        QCOMPARE(catalog.text(u"confirm.filesSelected", { .n = 2 }), QStringLiteral("other 2"));
         // Warned once, not on every text.
-        QCOMPARE(catalog.text(u"confirm.filesSelected", {.n = 0}), QStringLiteral("zero 0"));
+        QCOMPARE(catalog.text(u"confirm.filesSelected", { .n = 0 }), QStringLiteral("zero 0"));
 
         const TextCatalog german(AppLocale::de, QJsonObject(), englishTexts());
-        QCOMPARE(german.text(u"confirm.filesSelected", {.n = 1}), QStringLiteral("1 file selected"));
+        QCOMPARE(german.text(u"confirm.filesSelected", { .n = 1 }), QStringLiteral("1 file selected"));
     }
 
     void placeholders_data()
@@ -123,16 +135,23 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("name and number") << "{name}: error #{n}"
                                          << "Laptop" << qint64(500) << "Laptop: error #500";
-        QTest::newRow("no status code") << "{name}: error #{n}" << "PC" << qint64(-1) << "PC: error #-1";
-        QTest::newRow("empty name") << "File: {name}" << "" << qint64(0) << "File: ";
+        QTest::newRow("no status code") << "{name}: error #{n}"
+                                        << "PC" << qint64(-1) << "PC: error #-1";
+        QTest::newRow("empty name") << "File: {name}"
+                                    << "" << qint64(0) << "File: ";
         QTest::newRow("value holding a placeholder stays")
-            << "{name} has {n}" << "{n} {version}" << qint64(7) << "{n} {version} has 7";
+            << "{name} has {n}"
+            << "{n} {version}" << qint64(7) << "{n} {version} has 7";
         QTest::newRow("value with regex and percent signs") << "to {name}"
                                                             << "$1 %1 \\1" << qint64(0) << "to $1 %1 \\1";
-        QTest::newRow("unknown placeholder stays") << "{other} {name}" << "x" << qint64(0) << "{other} x";
-        QTest::newRow("brace before placeholder") << "{{name}}" << "x" << qint64(0) << "{x}";
-        QTest::newRow("unclosed brace") << "a {name" << "x" << qint64(0) << "a {name";
-        QTest::newRow("repeated") << "{n}/{n}" << "" << qint64(3) << "3/3";
+        QTest::newRow("unknown placeholder stays") << "{other} {name}"
+                                                   << "x" << qint64(0) << "{other} x";
+        QTest::newRow("brace before placeholder") << "{{name}}"
+                                                  << "x" << qint64(0) << "{x}";
+        QTest::newRow("unclosed brace") << "a {name"
+                                        << "x" << qint64(0) << "a {name";
+        QTest::newRow("repeated") << "{n}/{n}"
+                                  << "" << qint64(3) << "3/3";
     }
 
     void placeholders()
@@ -141,23 +160,24 @@ private slots:
         QFETCH(QString, name);
         QFETCH(qint64, n);
         QFETCH(QString, expected);
-        QCOMPARE(fillPlaceholders(text, {.name = name, .n = n}), expected);
+        QCOMPARE(fillPlaceholders(text, { .name = name, .n = n }), expected);
     }
 
     void placeholderWithoutValueStaysLiteral()
     {
         QCOMPARE(fillPlaceholders(u"Version: {version}", {}), QStringLiteral("Version: {version}"));
-        QCOMPARE(fillPlaceholders(u"Version: {version}", {.version = QString()}),
-                 QStringLiteral("Version: "));
+        QCOMPARE(
+            fillPlaceholders(u"Version: {version}", { .version = QString() }), QStringLiteral("Version: "));
     }
 
     void argumentsFromQml()
     {
         const TextArgs args = TextArgs::fromVariantMap(
-            {{QStringLiteral("name"), QStringLiteral("PC")}, {QStringLiteral("n"), 3.0},
-             {QStringLiteral("version"), QStringLiteral("1.2.3")}, {QStringLiteral("other"), 1}});
-        QCOMPARE(args, (TextArgs{QStringLiteral("PC"), 3, QStringLiteral("1.2.3")}));
-        QCOMPARE(TextArgs::fromVariantMap({{QStringLiteral("n"), QStringLiteral("many")}}).n, std::nullopt);
+            { { QStringLiteral("name"), QStringLiteral("PC") }, { QStringLiteral("n"), 3.0 },
+                { QStringLiteral("version"), QStringLiteral("1.2.3") }, { QStringLiteral("other"), 1 } });
+        QCOMPARE(args, (TextArgs { QStringLiteral("PC"), 3, QStringLiteral("1.2.3") }));
+        QCOMPARE(
+            TextArgs::fromVariantMap({ { QStringLiteral("n"), QStringLiteral("many") } }).n, std::nullopt);
     }
 
     void groupsAreCreatedOnFirstReadAndKept()
@@ -189,11 +209,11 @@ private slots:
         QCOMPARE(german.text(u"settings.theme"), QStringLiteral("Theme"));
         QCOMPARE(german.text(u"settings.sections.application"), QStringLiteral("Application"));
         QCOMPARE(german.text(u"settings.themeMode.dark"), QStringLiteral("Dark"));
-        QCOMPARE(german.text(u"gallery.daysLeft", {.n = 2}),
-                 QStringLiteral("2 days left until permanently deleted"));
-        QCOMPARE(german.text(u"confirm.filesSelected", {.n = 1}), QStringLiteral("1 Datei ausgewählt"));
-        QCOMPARE(german.text(u"errors.pairingFailedWithCode", {.name = QStringLiteral("PC"), .n = 404}),
-                 QStringLiteral("PC: Kopplung fehlgeschlagen (#404)"));
+        QCOMPARE(german.text(u"gallery.daysLeft", { .n = 2 }),
+            QStringLiteral("2 days left until permanently deleted"));
+        QCOMPARE(german.text(u"confirm.filesSelected", { .n = 1 }), QStringLiteral("1 Datei ausgewählt"));
+        QCOMPARE(german.text(u"errors.pairingFailedWithCode", { .name = QStringLiteral("PC"), .n = 404 }),
+            QStringLiteral("PC: Kopplung fehlgeschlagen (#404)"));
         QCOMPARE(german.languageName(), QStringLiteral("Deutsch"));
         QCOMPARE(german.deviceTypes().at(6), QStringLiteral("Dieses Gerät"));
 
@@ -218,11 +238,12 @@ private slots:
         QCOMPARE(catalog.text(u"settings.deviceName"), QStringLiteral("Device name"));
         QCOMPARE(catalog.text(u"settings.title"), QStringLiteral("Settings"));
         QCOMPARE(catalog.text(u"settings.sections.network"), QStringLiteral("Network"));
-        QCOMPARE(catalog.text(u"confirm.filesSelected", {.n = 4}), QStringLiteral("4 files selected"));
+        QCOMPARE(catalog.text(u"confirm.filesSelected", { .n = 4 }), QStringLiteral("4 files selected"));
         QCOMPARE(catalog.text(u"confirm.cannotUndo"), QStringLiteral("This action cannot be undone."));
-        QCOMPARE(catalog.text(u"gallery.daysLeft", {.n = 1}),
-                 QStringLiteral("1 day left until permanently deleted"));
-        QCOMPARE(catalog.text(u"messages.imagesAdded", {.n = 1}), QStringLiteral("1 image added to Gallery"));
+        QCOMPARE(catalog.text(u"gallery.daysLeft", { .n = 1 }),
+            QStringLiteral("1 day left until permanently deleted"));
+        QCOMPARE(
+            catalog.text(u"messages.imagesAdded", { .n = 1 }), QStringLiteral("1 image added to Gallery"));
         QCOMPARE(catalog.languageName(), QStringLiteral("Deutsch"));
         QCOMPARE(catalog.deviceTypes().size(), 7);
         QCOMPARE(catalog.deviceTypes().at(5), QStringLiteral("Unknown"));
@@ -241,10 +262,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("unknown key") << "settings.nothing" << "No text settings.nothing";
-        QTest::newRow("unknown group") << "nothing.title" << "No text group nothing";
-        QTest::newRow("group read as text") << "settings.sections" << "No text settings.sections";
-        QTest::newRow("root group read as text") << "settings" << "No text settings";
+        QTest::newRow("unknown key") << "settings.nothing"
+                                     << "No text settings.nothing";
+        QTest::newRow("unknown group") << "nothing.title"
+                                       << "No text group nothing";
+        QTest::newRow("group read as text") << "settings.sections"
+                                            << "No text settings.sections";
+        QTest::newRow("root group read as text") << "settings"
+                                                 << "No text settings";
     }
 
     void unknownPathsShowThemselves()
@@ -267,14 +292,14 @@ private slots:
 
     void unreadableFilesGiveEmptyTexts()
     {
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("Unreadable translation file for de")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("Unreadable translation file for de")));
         QVERIFY(parseTranslationFile(QByteArrayLiteral("{\"settings\": "), AppLocale::de).isEmpty());
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("Unreadable translation file for fr")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("Unreadable translation file for fr")));
         QVERIFY(parseTranslationFile(QByteArrayLiteral("[1, 2]"), AppLocale::fr).isEmpty());
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("No translation file for zh-Hant")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("No translation file for zh-Hant")));
         QVERIFY(parseTranslationFile(std::nullopt, AppLocale::zhHant).isEmpty());
     }
 };

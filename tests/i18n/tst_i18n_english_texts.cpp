@@ -41,7 +41,6 @@ QSet<QString> placeholdersIn(const QString &text)
 
 } // namespace
 
-
 class TestEnglishTexts : public QObject
 {
     Q_OBJECT
@@ -57,9 +56,9 @@ private slots:
         }
         nested.sort();
         QCOMPARE(nested,
-                 (QStringList {"gallery.view", "settings.colorMode", "settings.languageOptions",
-                               "settings.sections", "settings.themeMode", "welcome.pages",
-                               "welcome.pages.capture", "welcome.pages.organize", "welcome.pages.pair"}));
+            (QStringList { "gallery.view", "settings.colorMode", "settings.languageOptions",
+                "settings.sections", "settings.themeMode", "welcome.pages", "welcome.pages.capture",
+                "welcome.pages.organize", "welcome.pages.pair" }));
     }
 
     // Each bundled translation file (English must exist) against the catalogue's keys: no key it
@@ -107,8 +106,8 @@ private slots:
             case TextKind::plural: {
                 const auto forms = TextGroup::pluralForms(value.toObject());
                 QVERIFY2(value.isObject() && forms, qPrintable(where));
-                for (const auto &text : {forms->zero, forms->one, forms->two, forms->few, forms->many,
-                                         std::optional(forms->other)}) {
+                for (const auto &text : { forms->zero, forms->one, forms->two, forms->few, forms->many,
+                         std::optional(forms->other) }) {
                     if (text)
                         QVERIFY2(placeholdersIn(*text).subtract(declared).isEmpty(), qPrintable(where));
                 }
@@ -132,35 +131,42 @@ private slots:
         for (const CatalogKey &key : catalogKeys()) {
             if (key.kind == TextKind::list)
                 continue;
-            const QString text = english->text(key.path, {.name = QStringLiteral("N"), .n = 2,
-                                                          .version = QStringLiteral("V")});
+            const QString text = english->text(
+                key.path, { .name = QStringLiteral("N"), .n = 2, .version = QStringLiteral("V") });
             QVERIFY2(!text.isEmpty() && text != key.path, qPrintable(key.path));
             QVERIFY2(!text.contains(u'{'), qPrintable(key.path));
         }
-        QCOMPARE(english->deviceTypes(), (QStringList{"Android", "iOS", "Mac", "Windows", "Linux", "Unknown",
-                                                      "This Device"}));
+        QCOMPARE(english->deviceTypes(),
+            (QStringList { "Android", "iOS", "Mac", "Windows", "Linux", "Unknown", "This Device" }));
     }
 
     void specialEnglishTexts_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("product name") << "appName" << "Orvanta";
-        QTest::newRow("own language name") << "languageName" << "English";
+        QTest::newRow("product name") << "appName"
+                                      << "Orvanta";
+        QTest::newRow("own language name") << "languageName"
+                                           << "English";
         QTest::newRow("inner quotes")
-                << "serverError.message"
-                << "Other devices cannot connect. Select \"Restart Server\" to try to fix this.";
+            << "serverError.message"
+            << "Other devices cannot connect. Select \"Restart Server\" to try to fix this.";
         QTest::newRow("six lines with an empty fifth")
             << "confirm.resetSettingsWarning"
             << "Warning:\n- all images will be deleted from disk\n- all paired devices will be removed\n"
                "- settings will be reset to their defaults\n\nRestart the app for changes to take effect.";
-        QTest::newRow("ampersand") << "settings.portAndDiscovery" << "Port & Discovery";
+        QTest::newRow("ampersand") << "settings.portAndDiscovery"
+                                   << "Port & Discovery";
         QTest::newRow("letter case differs from debug title") << "settings.networkLog"
                                                               << "Network log & info";
-        QTest::newRow("debug title") << "debug.title" << "Network Log & Info";
-        QTest::newRow("hash sign") << "network.portHint" << "#port (e.g. 49283)";
-        QTest::newRow("product name inside") << "tray.show" << "Show Orvanta";
-        QTest::newRow("dots") << "gallery.saveAs" << "Save as...";
+        QTest::newRow("debug title") << "debug.title"
+                                     << "Network Log & Info";
+        QTest::newRow("hash sign") << "network.portHint"
+                                   << "#port (e.g. 49283)";
+        QTest::newRow("product name inside") << "tray.show"
+                                             << "Show Orvanta";
+        QTest::newRow("dots") << "gallery.saveAs"
+                              << "Save as...";
     }
 
     void specialEnglishTexts()
@@ -178,18 +184,29 @@ private slots:
         QTest::addColumn<qint64>("n");
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("version") << "about.version" << "" << qint64(0) << "1.0.0" << "Version: 1.0.0";
-        QTest::newRow("empty version") << "about.version" << "" << qint64(0) << "" << "Version: ";
-        QTest::newRow("pairing code") << "errors.pairingFailedWithCode" << "Office PC" << qint64(500) << ""
+        QTest::newRow("version") << "about.version"
+                                 << "" << qint64(0) << "1.0.0"
+                                 << "Version: 1.0.0";
+        QTest::newRow("empty version") << "about.version"
+                                       << "" << qint64(0) << ""
+                                       << "Version: ";
+        QTest::newRow("pairing code") << "errors.pairingFailedWithCode"
+                                      << "Office PC" << qint64(500) << ""
                                       << "Office PC: Pairing failed with error #500";
-        QTest::newRow("no status code") << "errors.pairingFailedWithCode" << "Office PC" << qint64(-1) << ""
+        QTest::newRow("no status code") << "errors.pairingFailedWithCode"
+                                        << "Office PC" << qint64(-1) << ""
                                         << "Office PC: Pairing failed with error #-1";
-        QTest::newRow("empty file name") << "confirm.fileName" << "" << qint64(0) << "" << "File: ";
-        QTest::newRow("this device") << "errors.captureFailed" << "This Device" << qint64(0) << ""
+        QTest::newRow("empty file name") << "confirm.fileName"
+                                         << "" << qint64(0) << ""
+                                         << "File: ";
+        QTest::newRow("this device") << "errors.captureFailed"
+                                     << "This Device" << qint64(0) << ""
                                      << "This Device: Screen capture failed";
-        QTest::newRow("counted notice") << "messages.movedToTrashCount" << "" << qint64(4) << ""
+        QTest::newRow("counted notice") << "messages.movedToTrashCount"
+                                        << "" << qint64(4) << ""
                                         << "(4) Moved to Trash";
-        QTest::newRow("default port") << "addDevice.portOptional" << "" << qint64(49283) << ""
+        QTest::newRow("default port") << "addDevice.portOptional"
+                                      << "" << qint64(49283) << ""
                                       << "Port is optional. Default: 49283.";
     }
 
@@ -201,8 +218,8 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QString, expected);
         LocaleSettings settings;
-        QCOMPARE(settings.currentTranslations()->text(path, {.name = name, .n = n, .version = version}),
-                 expected);
+        QCOMPARE(settings.currentTranslations()->text(path, { .name = name, .n = n, .version = version }),
+            expected);
     }
 };
 

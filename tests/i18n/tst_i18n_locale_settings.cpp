@@ -7,7 +7,6 @@
 #include "i18n/LocaleSettings.h"
 #include "i18n/TranslationProvider.h"
 
-
 class TestLocaleSettings : public QObject
 {
     Q_OBJECT
@@ -47,7 +46,7 @@ private slots:
         QFETCH(QString, tag);
         QFETCH(AppLocale, expected);
         TranslationFixture fixture;
-        fixture.deviceLocales = {QStringLiteral("fr-FR")};
+        fixture.deviceLocales = { QStringLiteral("fr-FR") };
         LocaleSettings settings(fixture.sources());
         QCOMPARE(settings.applyStoredLocaleTag(tag), expected);
         QCOMPARE(settings.currentAppLocale(), expected);
@@ -59,14 +58,14 @@ private slots:
     {
         TranslationFixture fixture;
         fixture.files.insert(AppLocale::de, germanSample());
-        fixture.deviceLocales = {QStringLiteral("fr-CA"), QStringLiteral("en")};
+        fixture.deviceLocales = { QStringLiteral("fr-CA"), QStringLiteral("en") };
         LocaleSettings settings(fixture.sources());
 
         QCOMPARE(settings.followDeviceLocale(), AppLocale::fr);
         QVERIFY(settings.followsDeviceLocale());
         QCOMPARE(settings.currentAppLocale(), AppLocale::fr);
 
-        fixture.deviceLocales = {QStringLiteral("xx"), QStringLiteral("de-DE")};
+        fixture.deviceLocales = { QStringLiteral("xx"), QStringLiteral("de-DE") };
         settings.deviceLocalesChanged();
         QCOMPARE(settings.currentAppLocale(), AppLocale::de);
         QCOMPARE(settings.currentTranslations()->text(u"settings.title"), QStringLiteral("Einstellungen"));
@@ -74,13 +73,13 @@ private slots:
 
         settings.applyLocale(AppLocale::it);
         QVERIFY(!settings.followsDeviceLocale());
-        fixture.deviceLocales = {QStringLiteral("ja-JP")};
+        fixture.deviceLocales = { QStringLiteral("ja-JP") };
         settings.deviceLocalesChanged();
         QCOMPARE(settings.currentAppLocale(), AppLocale::it);
 
         // Choosing "System" again follows the device from now on.
         QCOMPARE(settings.followDeviceLocale(), AppLocale::ja);
-        fixture.deviceLocales = {QStringLiteral("ko")};
+        fixture.deviceLocales = { QStringLiteral("ko") };
         settings.deviceLocalesChanged();
         QCOMPARE(settings.currentAppLocale(), AppLocale::ko);
     }
@@ -89,7 +88,7 @@ private slots:
     {
         TranslationFixture fixture;
         fixture.files.insert(AppLocale::de, germanSample());
-        fixture.deviceLocales = {QStringLiteral("de-AT")};
+        fixture.deviceLocales = { QStringLiteral("de-AT") };
         LocaleSettings settings(fixture.sources());
         QSignalSpy changed(&settings, &LocaleSettings::currentTranslationsChanged);
 
@@ -153,8 +152,8 @@ private slots:
 
         QCOMPARE(changed.count(), 1); // the current language got a rebuilt catalogue
         QVERIFY(settings.currentTranslations() != before);
-        QCOMPARE(settings.currentTranslations()->text(u"confirm.filesSelected", {.n = 21}),
-                 QStringLiteral("other 21"));
+        QCOMPARE(settings.currentTranslations()->text(u"confirm.filesSelected", { .n = 21 }),
+            QStringLiteral("other 21"));
         for (AppLocale locale : allAppLocales()) {
             const bool builtIn = locale == AppLocale::en || locale == AppLocale::de;
             QCOMPARE(settings.isLoaded(locale), locale != AppLocale::de);
@@ -173,7 +172,7 @@ private slots:
         QSignalSpy languages(&provider, &TranslationProvider::languagesChanged);
 
         QCOMPARE(provider.settings().value(QStringLiteral("deviceName")).toString(),
-                 QStringLiteral("Device name"));
+            QStringLiteral("Device name"));
         QCOMPARE(provider.localeTag(), QStringLiteral("en"));
 
         settings.applyLocale(AppLocale::de);
@@ -190,22 +189,22 @@ private slots:
         QCOMPARE(settingsGroup.value(QStringLiteral("deviceName")).toString(), QStringLiteral("Gerätename"));
         QCOMPARE(settingsGroup.value(QStringLiteral("theme")).toString(), QStringLiteral("Theme"));
         QCOMPARE(settingsGroup.value(QStringLiteral("sections"))
-                         .toMap()
-                         .value(QStringLiteral("network"))
-                         .toString(),
-                 QStringLiteral("Netzwerk"));
+                     .toMap()
+                     .value(QStringLiteral("network"))
+                     .toString(),
+            QStringLiteral("Netzwerk"));
         QCOMPARE(provider.text(QStringLiteral("about.version"),
-                               {{QStringLiteral("version"), QStringLiteral("2.1")}}),
-                 QStringLiteral("Version 2.1"));
+                     { { QStringLiteral("version"), QStringLiteral("2.1") } }),
+            QStringLiteral("Version 2.1"));
         QCOMPARE(provider.fill(provider.confirm().value(QStringLiteral("filesSelected")),
-                               {{QStringLiteral("n"), 1}}),
-                 QStringLiteral("1 Datei ausgewählt"));
-        QCOMPARE(provider.fill(provider.gallery().value(QStringLiteral("daysLeft")),
-                               {{QStringLiteral("n"), 5}}),
-                 QStringLiteral("5 days left until permanently deleted"));
+                     { { QStringLiteral("n"), 1 } }),
+            QStringLiteral("1 Datei ausgewählt"));
+        QCOMPARE(provider.fill(
+                     provider.gallery().value(QStringLiteral("daysLeft")), { { QStringLiteral("n"), 5 } }),
+            QStringLiteral("5 days left until permanently deleted"));
         QCOMPARE(provider.fill(provider.pairDialog().value(QStringLiteral("title")),
-                               {{QStringLiteral("name"), QStringLiteral("PC")}}),
-                 QStringLiteral("Pair with PC?"));
+                     { { QStringLiteral("name"), QStringLiteral("PC") } }),
+            QStringLiteral("Pair with PC?"));
     }
 
     void providerHasAPropertyForEveryRootGroup()
@@ -239,7 +238,7 @@ private slots:
         QCOMPARE(german.value(QStringLiteral("nativeName")).toString(), QStringLiteral("Deutsch"));
         QCOMPARE(german.value(QStringLiteral("displayName")).toString(), QStringLiteral("Deutsch"));
         QCOMPARE(provider.languages()[21].toMap().value(QStringLiteral("tag")).toString(),
-                 QStringLiteral("zh-Hant"));
+            QStringLiteral("zh-Hant"));
     }
 };
 

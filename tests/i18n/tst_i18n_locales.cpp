@@ -6,7 +6,6 @@
 #include "i18n/LocaleCatalog.h"
 #include "i18n/LocaleMatching.h"
 
-
 class TestLocales : public QObject
 {
     Q_OBJECT
@@ -18,8 +17,8 @@ private slots:
         for (AppLocale locale : LocaleCatalog::instance().supportedLocales())
             tags.append(languageTag(locale));
         QCOMPARE(tags.join(u' '),
-                 QStringLiteral("en ar cs de el es fi fr id it ja ko nl pl pt ro ru sv tr uk "
-                                "zh-Hans zh-Hant"));
+            QStringLiteral("en ar cs de el es fi fr id it ja ko nl pl pt ro ru sv tr uk "
+                           "zh-Hans zh-Hant"));
         QCOMPARE(LocaleCatalog::instance().baseLocale(), AppLocale::en);
         for (int i = 0; i < appLocaleCount; ++i)
             QCOMPARE(appLocaleForTag(tags[i]), appLocaleAt(i));
@@ -91,13 +90,34 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("region");
-        QTest::newRow("language only") << "fr" << "fr" << "" << "";
-        QTest::newRow("with region") << "fr-CA" << "fr" << "" << "CA";
-        QTest::newRow("script and region") << "zh-Hant-TW" << "zh" << "Hant" << "TW";
-        QTest::newRow("POSIX form") << "pt_BR.UTF-8" << "pt" << "" << "BR";
-        QTest::newRow("extension dropped") << "de-DE-u-co-phonebk" << "de" << "" << "DE";
-        QTest::newRow("numeric region") << "es-419" << "es" << "" << "419";
-        QTest::newRow("case normalised") << "ZH-hant-tw" << "zh" << "Hant" << "TW";
+        QTest::newRow("language only") << "fr"
+                                       << "fr"
+                                       << ""
+                                       << "";
+        QTest::newRow("with region") << "fr-CA"
+                                     << "fr"
+                                     << ""
+                                     << "CA";
+        QTest::newRow("script and region") << "zh-Hant-TW"
+                                           << "zh"
+                                           << "Hant"
+                                           << "TW";
+        QTest::newRow("POSIX form") << "pt_BR.UTF-8"
+                                    << "pt"
+                                    << ""
+                                    << "BR";
+        QTest::newRow("extension dropped") << "de-DE-u-co-phonebk"
+                                           << "de"
+                                           << ""
+                                           << "DE";
+        QTest::newRow("numeric region") << "es-419"
+                                        << "es"
+                                        << ""
+                                        << "419";
+        QTest::newRow("case normalised") << "ZH-hant-tw"
+                                         << "zh"
+                                         << "Hant"
+                                         << "TW";
     }
 
     void deviceLocaleFromName()
@@ -107,27 +127,28 @@ private slots:
         QFETCH(QString, script);
         QFETCH(QString, region);
         const auto optional = [](const QString &s) { return s.isEmpty() ? std::nullopt : std::optional(s); };
-        QCOMPARE(DeviceLocale::fromName(name), (DeviceLocale{language, optional(script), optional(region)}));
+        QCOMPARE(
+            DeviceLocale::fromName(name), (DeviceLocale { language, optional(script), optional(region) }));
     }
 
     void matchDeviceLocales_data()
     {
         QTest::addColumn<QStringList>("preferred");
         QTest::addColumn<AppLocale>("expected");
-        QTest::newRow("French (Canada), then English") << QStringList{"fr-CA", "en"} << AppLocale::fr;
-        QTest::newRow("English (UK), then German") << QStringList{"en-GB", "de"} << AppLocale::en;
-        QTest::newRow("unsupported, then German") << QStringList{"xx", "de"} << AppLocale::de;
+        QTest::newRow("French (Canada), then English") << QStringList { "fr-CA", "en" } << AppLocale::fr;
+        QTest::newRow("English (UK), then German") << QStringList { "en-GB", "de" } << AppLocale::en;
+        QTest::newRow("unsupported, then German") << QStringList { "xx", "de" } << AppLocale::de;
         QTest::newRow("unsupported with region, then German")
-                << QStringList {"sw-KE", "de-DE"} << AppLocale::de;
-        QTest::newRow("Chinese (Traditional, Taiwan)") << QStringList{"zh-Hant-TW"} << AppLocale::zhHans;
-        QTest::newRow("Chinese (Traditional)") << QStringList{"zh-Hant"} << AppLocale::zhHant;
-        QTest::newRow("old Indonesian code") << QStringList{"in-ID"} << AppLocale::id;
-        QTest::newRow("old Moldavian code") << QStringList{"mo", "de"} << AppLocale::ro;
-        QTest::newRow("C locale, then Polish") << QStringList{"C", "pl-PL"} << AppLocale::pl;
-        QTest::newRow("only unsupported") << QStringList{"xx", "sw"} << AppLocale::en;
-        QTest::newRow("empty") << QStringList{} << AppLocale::en;
+            << QStringList { "sw-KE", "de-DE" } << AppLocale::de;
+        QTest::newRow("Chinese (Traditional, Taiwan)") << QStringList { "zh-Hant-TW" } << AppLocale::zhHans;
+        QTest::newRow("Chinese (Traditional)") << QStringList { "zh-Hant" } << AppLocale::zhHant;
+        QTest::newRow("old Indonesian code") << QStringList { "in-ID" } << AppLocale::id;
+        QTest::newRow("old Moldavian code") << QStringList { "mo", "de" } << AppLocale::ro;
+        QTest::newRow("C locale, then Polish") << QStringList { "C", "pl-PL" } << AppLocale::pl;
+        QTest::newRow("only unsupported") << QStringList { "xx", "sw" } << AppLocale::en;
+        QTest::newRow("empty") << QStringList {} << AppLocale::en;
         QTest::newRow("system expansion of en-US")
-                << QStringList {"en-US", "en-Latn-US", "en"} << AppLocale::en;
+            << QStringList { "en-US", "en-Latn-US", "en" } << AppLocale::en;
     }
 
     void matchDeviceLocales()

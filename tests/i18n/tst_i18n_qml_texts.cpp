@@ -28,8 +28,8 @@ private slots:
         QQmlEngine engine;
         QList<QQmlError> warnings;
         engine.setOutputWarningsToStandardError(false);
-        connect(&engine, &QQmlEngine::warnings, this,
-                [&warnings](const QList<QQmlError> &w) { warnings += w; });
+        connect(
+            &engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &w) { warnings += w; });
         engine.rootContext()->setContextProperty(QStringLiteral("t"), &provider);
         QQmlComponent component(&engine);
         component.setData(R"(
@@ -47,7 +47,7 @@ private slots:
                 function notice() { return t.text("messages.pairedWith", {name: "PC"}) }
             }
         )",
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("Texts.qml"))));
+            QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("Texts.qml"))));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         std::unique_ptr<QObject> texts(component.create());
         QVERIFY2(texts, qPrintable(component.errorString()));

@@ -64,7 +64,7 @@ private slots:
         NetworkLogNotifier log;
         QList<LogEntry> entries;
         for (int i = 0; i < 305; ++i)
-            entries.append(LogEntry{.timestamp = QDateTime::currentDateTime(), .log = QString::number(i)});
+            entries.append(LogEntry { .timestamp = QDateTime::currentDateTime(), .log = QString::number(i) });
         log.setState(entries);
         QCOMPARE(log.state().size(), 300);
         QCOMPARE(log.state().first().log, QStringLiteral("5"));
@@ -79,7 +79,7 @@ private slots:
         const QStringList lines = capture.lines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().endsWith(QStringLiteral("   [INFO] [Network] [mDNS] Resolved Evil PC")),
-                 qPrintable(lines.first()));
+            qPrintable(lines.first()));
         const LogEntry entry = log.state().first();
         QCOMPARE(entry.log, QStringLiteral("[mDNS] Resolved Evil PC"));
         QCOMPARE(entry.timestamp.timeSpec(), Qt::LocalTime);

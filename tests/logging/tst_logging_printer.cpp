@@ -46,13 +46,13 @@ private slots:
         const QStringList lines = capture.lines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(QRegularExpression(QStringLiteral("^") + kTime
-                                    + QStringLiteral(R"(   \[INFO\] \[Server\] Server stopped\.$)"))
-                         .match(lines.first())
-                         .hasMatch(),
-                 qPrintable(lines.first()));
+                     + QStringLiteral(R"(   \[INFO\] \[Server\] Server stopped\.$)"))
+                     .match(lines.first())
+                     .hasMatch(),
+            qPrintable(lines.first()));
         // The time is now, in local time.
         const QDateTime printed
-                = QDateTime::fromString(lines.first().left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            = QDateTime::fromString(lines.first().left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         QVERIFY(qAbs(printed.msecsTo(QDateTime::currentDateTime())) < 5000);
     }
 
@@ -108,7 +108,7 @@ private slots:
     {
         StdoutCapture capture;
         logWarning(lcMdns, QStringLiteral("Unexpected mDNS browse startup failure"),
-                   QStringLiteral("Avahi daemon not running"), QStringLiteral("#0 startBrowsing\n#1 main"));
+            QStringLiteral("Avahi daemon not running"), QStringLiteral("#0 startBrowsing\n#1 main"));
         qCInfo(lcServer, "Server stopped.");
         const QStringList lines = capture.lines();
         QCOMPARE(lines.size(), 5);
@@ -124,14 +124,14 @@ private slots:
         StdoutCapture capture;
         logWarning(lcTrayHelper, QStringLiteral("Failed to init tray"), std::runtime_error("no tray"));
         logInfo(lcNetworkInfo, QStringLiteral("Failed to get network interfaces"), QStringLiteral("denied"),
-                QStringLiteral("#0 listNativeInterfaces"));
+            QStringLiteral("#0 listNativeInterfaces"));
         qCWarning(lcInit, "plain");
         const QStringList lines = capture.lines();
         QCOMPARE(lines.size(), 6);
         QVERIFY(lines[0].endsWith(QStringLiteral("[WARNING] [TrayHelper] Failed to init tray")));
         QCOMPARE(lines[1], QStringLiteral("no tray"));
-        QVERIFY(lines[2].endsWith(
-                QStringLiteral("   [INFO] [NetworkInfo] Failed to get network interfaces")));
+        QVERIFY(
+            lines[2].endsWith(QStringLiteral("   [INFO] [NetworkInfo] Failed to get network interfaces")));
         QCOMPARE(lines[3], QStringLiteral("denied"));
         QCOMPARE(lines[4], QStringLiteral("#0 listNativeInterfaces"));
         QVERIFY(lines[5].endsWith(QStringLiteral("[WARNING] [Init] plain")));
@@ -190,16 +190,16 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("verbose");
-        QTest::newRow("none") << QStringList{QStringLiteral("orvanta")} << false;
-        QTest::newRow("-v") << QStringList{QStringLiteral("orvanta"), QStringLiteral("-v")} << true;
-        QTest::newRow("--verbose after others")
-                << QStringList{QStringLiteral("orvanta"), QStringLiteral("/startup"),
-                               QStringLiteral("--verbose")}
-                << true;
-        QTest::newRow("-V") << QStringList{QStringLiteral("orvanta"), QStringLiteral("-V")} << false;
-        QTest::newRow("-verbose") << QStringList{QStringLiteral("orvanta"), QStringLiteral("-verbose")}
+        QTest::newRow("none") << QStringList { QStringLiteral("orvanta") } << false;
+        QTest::newRow("-v") << QStringList { QStringLiteral("orvanta"), QStringLiteral("-v") } << true;
+        QTest::newRow("--verbose after others") << QStringList { QStringLiteral("orvanta"),
+            QStringLiteral("/startup"), QStringLiteral("--verbose") }
+                                                << true;
+        QTest::newRow("-V") << QStringList { QStringLiteral("orvanta"), QStringLiteral("-V") } << false;
+        QTest::newRow("-verbose") << QStringList { QStringLiteral("orvanta"), QStringLiteral("-verbose") }
                                   << false;
-        QTest::newRow("--verbose=1") << QStringList{QStringLiteral("orvanta"), QStringLiteral("--verbose=1")}
+        QTest::newRow("--verbose=1") << QStringList { QStringLiteral("orvanta"),
+            QStringLiteral("--verbose=1") }
                                      << false;
     }
     void verboseFlagFromArguments()
@@ -232,7 +232,7 @@ private slots:
 
     void recordTextFormsAreLoggedOnOneLine()
     {
-        const Device peer{.ip = QStringLiteral("10.0.0.2"), .alias = QStringLiteral("Evil\nPC")};
+        const Device peer { .ip = QStringLiteral("10.0.0.2"), .alias = QStringLiteral("Evil\nPC") };
         StdoutCapture capture;
         qCInfo(lcServer, "Registered %s", qUtf8Printable(logSafe(peer)));
         QCOMPARE(capture.lines().size(), 1);

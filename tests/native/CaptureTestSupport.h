@@ -37,10 +37,10 @@ inline QString firstDifference(const QImage &picture, const std::function<QRgb(i
             const QRgb want = expected(x, y) | 0xff000000u;
             if (line[x] != want)
                 return QStringLiteral("pixel %1,%2 is #%3, expected #%4")
-                        .arg(x)
-                        .arg(y)
-                        .arg(line[x] & 0xffffff, 6, 16, QLatin1Char('0'))
-                        .arg(want & 0xffffff, 6, 16, QLatin1Char('0'));
+                    .arg(x)
+                    .arg(y)
+                    .arg(line[x] & 0xffffff, 6, 16, QLatin1Char('0'))
+                    .arg(want & 0xffffff, 6, 16, QLatin1Char('0'));
         }
     }
     return {};

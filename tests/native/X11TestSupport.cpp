@@ -18,7 +18,7 @@ void setActiveWindow(WId window)
     const Atom property = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
     const unsigned long value = window;
     XChangeProperty(dpy, DefaultRootWindow(dpy), property, XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(&value), 1);
+        reinterpret_cast<const unsigned char *>(&value), 1);
     XSync(dpy, False);
 }
 

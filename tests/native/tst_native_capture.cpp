@@ -47,14 +47,14 @@ class TestNativeCapture : public QObject
 
     static bool screenShows(const QWindow &window, Kind kind)
     {
-        const QImage grabbed =
-                QGuiApplication::primaryScreen()->grabWindow(window.winId(), 7, 9, 1, 1).toImage();
+        const QImage grabbed
+            = QGuiApplication::primaryScreen()->grabWindow(window.winId(), 7, 9, 1, 1).toImage();
         return !grabbed.isNull()
-                && (grabbed.pixel(0, 0) | 0xff000000u) == (PatternWindow::colourAt(kind, 7, 9) | 0xff000000u);
+            && (grabbed.pixel(0, 0) | 0xff000000u) == (PatternWindow::colourAt(kind, 7, 9) | 0xff000000u);
     }
 
-    static std::unique_ptr<PatternWindow> showWindow(Kind kind, const QRect &geometry,
-                                                     QWindow *parent = nullptr)
+    static std::unique_ptr<PatternWindow> showWindow(
+        Kind kind, const QRect &geometry, QWindow *parent = nullptr)
     {
         auto window = std::make_unique<PatternWindow>(kind, geometry, parent);
         window->show();
@@ -106,11 +106,10 @@ private slots:
         const QRect geometry = QGuiApplication::screens().at(display)->geometry();
         QCOMPARE(picture.size(), geometry.size());
         QCOMPARE(firstDifference(picture,
-                                 [&](int x, int y) {
-                                     return PatternWindow::colourAt(Kind::Desktop, geometry.x() + x,
-                                                                    geometry.y() + y);
-                                 }),
-                 QString());
+                     [&](int x, int y) {
+                         return PatternWindow::colourAt(Kind::Desktop, geometry.x() + x, geometry.y() + y);
+                     }),
+            QString());
     }
 
     void refusesDisplaysThatDoNotExist_data()
@@ -126,9 +125,9 @@ private slots:
         QFETCH(int, display);
         const QString path = newPath();
         QCOMPARE(captureError(path, true, display),
-                 QStringLiteral("Display %1 does not exist (this computer has %2)")
-                         .arg(display)
-                         .arg(displayCountText()));
+            QStringLiteral("Display %1 does not exist (this computer has %2)")
+                .arg(display)
+                .arg(displayCountText()));
         QVERIFY(!QFile::exists(path));
     }
 
@@ -138,14 +137,14 @@ private slots:
         QTest::addColumn<QRect>("client"); // inside the frame; empty: the frame is the client itself
         QTest::addColumn<QRect>("expectedArea");
         QTest::newRow("window without frame")
-                << QRect(200, 150, 320, 240) << QRect() << QRect(200, 150, 320, 240);
+            << QRect(200, 150, 320, 240) << QRect() << QRect(200, 150, 320, 240);
         QTest::newRow("client inside a frame")
-                << QRect(190, 130, 340, 270) << QRect(10, 20, 300, 200) << QRect(190, 130, 340, 270);
+            << QRect(190, 130, 340, 270) << QRect(10, 20, 300, 200) << QRect(190, 130, 340, 270);
         const QRect last = QGuiApplication::screens().constLast()->geometry();
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
         const QRect overEdge(desktop.right() - 119, last.top() + 40, 320, 240);
         QTest::newRow("partly beyond the right edge")
-                << overEdge << QRect() << QRect(overEdge.x(), overEdge.y(), 120, 240);
+            << overEdge << QRect() << QRect(overEdge.x(), overEdge.y(), 120, 240);
         if (QGuiApplication::screens().size() > 1) {
             const QRect second = QGuiApplication::screens().at(1)->geometry();
             const QRect onSecond(second.x() + 100, second.y() + 50, 300, 200);
@@ -175,16 +174,14 @@ private slots:
         const QImage picture(path, "PNG");
         QCOMPARE(picture.size(), expectedArea.size());
         QCOMPARE(firstDifference(picture,
-                                 [&](int x, int y) {
-                                     const QPoint inFrame =
-                                             expectedArea.topLeft() - frame.topLeft() + QPoint(x, y);
-                                     if (client.contains(inFrame))
-                                         return PatternWindow::colourAt(Kind::Desktop,
-                                                                        inFrame.x() - client.x(),
-                                                                        inFrame.y() - client.y());
-                                     return PatternWindow::colourAt(Kind::Window, inFrame.x(), inFrame.y());
-                                 }),
-                 QString());
+                     [&](int x, int y) {
+                         const QPoint inFrame = expectedArea.topLeft() - frame.topLeft() + QPoint(x, y);
+                         if (client.contains(inFrame))
+                             return PatternWindow::colourAt(
+                                 Kind::Desktop, inFrame.x() - client.x(), inFrame.y() - client.y());
+                         return PatternWindow::colourAt(Kind::Window, inFrame.x(), inFrame.y());
+                     }),
+            QString());
     }
 
     void windowModeFailsWithoutACapturableActiveWindow_data()
@@ -217,7 +214,7 @@ private slots:
         } else if (situation == QLatin1String("outside")) {
             const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
             window = std::make_unique<PatternWindow>(
-                    Kind::Window, QRect(desktop.bottomRight() + QPoint(500, 500), QSize(200, 100)));
+                Kind::Window, QRect(desktop.bottomRight() + QPoint(500, 500), QSize(200, 100)));
             window->show();
             QTRY_VERIFY(window->isVisible());
             QTest::qWait(100);
@@ -266,8 +263,8 @@ private slots:
         const QString withCursor = newPath();
         // The server may take a moment to show the new cursor.
         QTRY_VERIFY_WITH_TIMEOUT(captureError(withCursor, true, modeOrMonitor).isEmpty()
-                                         && QImage(withCursor).pixel(inPicture + QPoint(8, 8)) == magenta,
-                                 5000);
+                && QImage(withCursor).pixel(inPicture + QPoint(8, 8)) == magenta,
+            5000);
         const QImage picture(withCursor);
         QCOMPARE(picture.size(), area.size());
         // The cursor's picture covers 16 x 16 pixels from the pointer (its hotspot is its corner).
@@ -290,7 +287,7 @@ private slots:
         QCOMPARE(picture.size(), QGuiApplication::primaryScreen()->geometry().size());
         // Away from the pointer the picture is untouched.
         QCOMPARE(picture.pixel(600, 500) | 0xff000000u,
-                 PatternWindow::colourAt(Kind::Desktop, 600, 500) | 0xff000000u);
+            PatternWindow::colourAt(Kind::Desktop, 600, 500) | 0xff000000u);
     }
 
     void reportsAFileThatCannotBeWritten()
@@ -298,7 +295,7 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("no-such-folder/capture.png"));
         const QString error = captureError(path, false, 0);
         QVERIFY2(error.startsWith(QStringLiteral("Could not write the picture to %1: ").arg(path)),
-                 qPrintable(error));
+            qPrintable(error));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(captureError(QString(), false, 0), QStringLiteral("No file was given for the picture"));
     }

@@ -44,7 +44,7 @@ class TestNativeClipboard : public QObject
         while (reader.state() != QProcess::NotRunning && timer.elapsed() < 20000)
             QTest::qWait(20);
         return QString::fromUtf8(reader.readAllStandardOutput())
-                + QString::fromUtf8(reader.readAllStandardError());
+            + QString::fromUtf8(reader.readAllStandardError());
     }
 
     QString writePicture(const QString &name, QSize size, QColor colour)
@@ -72,8 +72,8 @@ private slots:
     void anotherProgramPastesTheImageAndItsFile()
     {
         QFETCH(bool, relativePath);
-        const QString path = writePicture(QStringLiteral("picture with space.png"), QSize(123, 45),
-                                          QColor(0x12, 0x34, 0x56));
+        const QString path = writePicture(
+            QStringLiteral("picture with space.png"), QSize(123, 45), QColor(0x12, 0x34, 0x56));
         QVERIFY(!path.isEmpty());
         const QString previous = QDir::currentPath();
         if (relativePath)
@@ -85,7 +85,7 @@ private slots:
         const QString pasted = readFromAnotherProcess();
         QVERIFY2(pasted.contains(QStringLiteral("image: 123x45 #123456\n")), qPrintable(pasted));
         QVERIFY2(pasted.contains(QStringLiteral("urls: %1\n").arg(QUrl::fromLocalFile(path).toString())),
-                 qPrintable(pasted));
+            qPrintable(pasted));
         QVERIFY2(pasted.contains(QStringLiteral("text/uri-list")), qPrintable(pasted));
     }
 
@@ -114,7 +114,7 @@ private slots:
 
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data);
-        QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(before)});
+        QCOMPARE(data->urls(), QList<QUrl> { QUrl::fromLocalFile(before) });
         QCOMPARE(qvariant_cast<QImage>(data->imageData()).size(), QSize(7, 7));
     }
 };

@@ -39,16 +39,16 @@ private slots:
     {
         // A preferred address and one past its preferred lifetime beside 127.0.0.1, and a veth end that stays
         // down.
-        QVERIFY(ip({QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("192.168.77.5/24"),
-                    QStringLiteral("dev"), QStringLiteral("lo")}));
-        QVERIFY(ip({QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("192.168.77.6/24"),
-                    QStringLiteral("dev"), QStringLiteral("lo"), QStringLiteral("preferred_lft"),
-                    QStringLiteral("0"), QStringLiteral("valid_lft"), QStringLiteral("300")}));
-        QVERIFY(ip({QStringLiteral("link"), QStringLiteral("add"), QStringLiteral("orv0"),
-                    QStringLiteral("type"), QStringLiteral("veth"), QStringLiteral("peer"),
-                    QStringLiteral("name"), QStringLiteral("orv1")}));
-        QVERIFY(ip({QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("10.9.8.7/16"),
-                    QStringLiteral("dev"), QStringLiteral("orv0")}));
+        QVERIFY(ip({ QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("192.168.77.5/24"),
+            QStringLiteral("dev"), QStringLiteral("lo") }));
+        QVERIFY(ip({ QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("192.168.77.6/24"),
+            QStringLiteral("dev"), QStringLiteral("lo"), QStringLiteral("preferred_lft"), QStringLiteral("0"),
+            QStringLiteral("valid_lft"), QStringLiteral("300") }));
+        QVERIFY(ip({ QStringLiteral("link"), QStringLiteral("add"), QStringLiteral("orv0"),
+            QStringLiteral("type"), QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"),
+            QStringLiteral("orv1") }));
+        QVERIFY(ip({ QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("10.9.8.7/16"),
+            QStringLiteral("dev"), QStringLiteral("orv0") }));
     }
 
     void describesEachIpv4Address_data()
@@ -65,8 +65,8 @@ private slots:
         QTest::newRow("second address on loopback") << "192.168.77.5"
                                                     << "lo" << 24 << "255.255.255.0" << true << true << true;
         QTest::newRow("address past its preferred lifetime")
-                << "192.168.77.6"
-                << "lo" << 24 << "255.255.255.0" << true << true << false;
+            << "192.168.77.6"
+            << "lo" << 24 << "255.255.255.0" << true << true << false;
         QTest::newRow("interface that is down") << "10.9.8.7"
                                                 << "orv0" << 16 << "255.255.0.0" << false << false << true;
     }
@@ -109,9 +109,9 @@ private slots:
         QVERIFY(item);
         const QVariantMap map = item->toMap();
         QCOMPARE(map.keys(),
-                 (QStringList{QStringLiteral("address"), QStringLiteral("interfaceIndex"),
-                              QStringLiteral("interfaceName"), QStringLiteral("isPreferred"),
-                              QStringLiteral("isUp"), QStringLiteral("prefixLength")}));
+            (QStringList { QStringLiteral("address"), QStringLiteral("interfaceIndex"),
+                QStringLiteral("interfaceName"), QStringLiteral("isPreferred"), QStringLiteral("isUp"),
+                QStringLiteral("prefixLength") }));
         QCOMPARE(map.value(QStringLiteral("address")), QVariant(QStringLiteral("192.168.77.5")));
         QCOMPARE(map.value(QStringLiteral("interfaceName")), QVariant(QStringLiteral("lo")));
         QCOMPARE(map.value(QStringLiteral("interfaceIndex")).typeId(), QMetaType::Int);

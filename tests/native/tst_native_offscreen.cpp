@@ -45,7 +45,7 @@ private slots:
             }
         };
         QCOMPARE(QCoro::waitFor(run()),
-                 QStringLiteral("Screen capture is not available on the \"offscreen\" display platform"));
+            QStringLiteral("Screen capture is not available on the \"offscreen\" display platform"));
         QVERIFY(!QFile::exists(path));
     }
 };

@@ -32,8 +32,7 @@ public:
     FakeScreenshotPortal(const QDBusConnection &bus, const QString &pictureFolder)
         : m_bus(bus)
         , m_pictureFolder(pictureFolder)
-    {
-    }
+    { }
 
     Answer answer = Answer::Picture;
     bool answersOnAPathOfItsOwn = false; // as portals did before request tokens
@@ -41,16 +40,16 @@ public:
     QString lastPicture;
 
 public Q_SLOTS:
-    QDBusObjectPath Screenshot(const QString &parentWindow, const QVariantMap &options,
-                               const QDBusMessage &message)
+    QDBusObjectPath Screenshot(
+        const QString &parentWindow, const QVariantMap &options, const QDBusMessage &message)
     {
         Q_UNUSED(parentWindow);
         lastOptions = options;
         QString sender = message.service().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
         const QString handle = answersOnAPathOfItsOwn
-                ? QStringLiteral("%1/request/legacy/%2").arg(portalPath).arg(++m_requests)
-                : QStringLiteral("%1/request/%2/%3")
-                          .arg(portalPath, sender, options.value(QStringLiteral("handle_token")).toString());
+            ? QStringLiteral("%1/request/legacy/%2").arg(portalPath).arg(++m_requests)
+            : QStringLiteral("%1/request/%2/%3")
+                  .arg(portalPath, sender, options.value(QStringLiteral("handle_token")).toString());
 
         uint response = 0;
         QVariantMap results;
@@ -71,7 +70,7 @@ public Q_SLOTS:
         if (answer != Answer::Silent) {
             QTimer::singleShot(20, this, [this, handle, response, results] {
                 QDBusMessage signal = QDBusMessage::createSignal(
-                        handle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+                    handle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
                 signal << response << results;
                 m_bus.send(signal);
             });
@@ -109,9 +108,9 @@ class TestNativePortal : public QObject
         auto run = [](QDBusConnection bus, std::chrono::milliseconds timeout) -> QCoro::Task<Outcome> {
             try {
                 const QImage picture = co_await PortalScreenshot::take(bus, timeout);
-                co_return Outcome{picture, {}};
+                co_return Outcome { picture, {} };
             } catch (const NativeHostError &error) {
-                co_return Outcome{{}, error.message()};
+                co_return Outcome { {}, error.message() };
             }
         };
         return QCoro::waitFor(run(clientBus(), timeout));
@@ -122,9 +121,8 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_busDaemon.start(QStringLiteral("dbus-daemon"),
-                          {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                           QStringLiteral("--print-address"),
-                           QStringLiteral("--address=unix:path=%1/bus").arg(m_dir.path())});
+            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                QStringLiteral("--address=unix:path=%1/bus").arg(m_dir.path()) });
         QVERIFY(m_busDaemon.waitForStarted());
         QTRY_VERIFY(m_busDaemon.canReadLine());
         m_busAddress = QString::fromUtf8(m_busDaemon.readLine()).trimmed();
@@ -168,8 +166,8 @@ private slots:
         QCOMPARE(outcome.picture.pixel(299, 99), qRgb(200, 100, 50));
         QCOMPARE(m_portal->lastOptions.value(QStringLiteral("interactive")), QVariant(false));
         QVERIFY(m_portal->lastOptions.value(QStringLiteral("handle_token"))
-                        .toString()
-                        .startsWith(QStringLiteral("orvanta_")));
+                    .toString()
+                    .startsWith(QStringLiteral("orvanta_")));
         QVERIFY(!QFile::exists(m_portal->lastPicture));
     }
 
@@ -198,16 +196,15 @@ private slots:
         m_portal->answer = FakeScreenshotPortal::Answer::MissingFile;
         const QString error = takeScreenshot().error;
         QCOMPARE(error,
-                 QStringLiteral("The desktop portal's picture could not be read: %1")
-                         .arg(m_portal->lastPicture));
+            QStringLiteral("The desktop portal's picture could not be read: %1").arg(m_portal->lastPicture));
     }
 
     void reportsAMissingPortal()
     {
         QVERIFY(portalBus().unregisterService(portalService));
         const QString error = takeScreenshot().error;
-        QVERIFY2(error.startsWith(QStringLiteral("The desktop portal is not available: ")),
-                 qPrintable(error));
+        QVERIFY2(
+            error.startsWith(QStringLiteral("The desktop portal is not available: ")), qPrintable(error));
     }
 
     void findsTheDisplayInAPictureOfTheWholeDesktop_data()
@@ -216,16 +213,16 @@ private slots:
         QTest::addColumn<QList<QRect>>("displays");
         QTest::addColumn<int>("index");
         QTest::addColumn<QRect>("expected");
-        const QList<QRect> sideBySide{QRect(0, 0, 1280, 800), QRect(1280, 0, 800, 600)};
-        QTest::newRow("one display") << QSize(1920, 1080) << QList<QRect>{QRect(0, 0, 1920, 1080)} << 0
+        const QList<QRect> sideBySide { QRect(0, 0, 1280, 800), QRect(1280, 0, 800, 600) };
+        QTest::newRow("one display") << QSize(1920, 1080) << QList<QRect> { QRect(0, 0, 1920, 1080) } << 0
                                      << QRect(0, 0, 1920, 1080);
         QTest::newRow("first of two") << QSize(2080, 800) << sideBySide << 0 << QRect(0, 0, 1280, 800);
         QTest::newRow("second of two") << QSize(2080, 800) << sideBySide << 1 << QRect(1280, 0, 800, 600);
         QTest::newRow("picture in device pixels")
-                << QSize(4160, 1600) << sideBySide << 1 << QRect(2560, 0, 1600, 1200);
+            << QSize(4160, 1600) << sideBySide << 1 << QRect(2560, 0, 1600, 1200);
         QTest::newRow("display left of the origin")
-                << QSize(3200, 1080) << QList<QRect>{QRect(0, 0, 1920, 1080), QRect(-1280, 0, 1280, 1024)}
-                << 0 << QRect(1280, 0, 1920, 1080);
+            << QSize(3200, 1080) << QList<QRect> { QRect(0, 0, 1920, 1080), QRect(-1280, 0, 1280, 1024) } << 0
+            << QRect(1280, 0, 1920, 1080);
         QTest::newRow("picture of another layout") << QSize(1920, 1080) << sideBySide << 1 << QRect();
         QTest::newRow("no such display") << QSize(2080, 800) << sideBySide << 2 << QRect();
         QTest::newRow("negative index") << QSize(2080, 800) << sideBySide << -1 << QRect();

@@ -33,15 +33,15 @@ private slots:
         QTest::addColumn<QPoint>("expected");
         const QRect first = QGuiApplication::screens().at(0)->availableGeometry();
         QTest::newRow("smaller than the display")
-                << QRect(first.topLeft() + QPoint(5, 5), QSize(400, 300))
-                << first.topLeft() + QPoint((first.width() - 400) / 2, (first.height() - 300) / 2);
+            << QRect(first.topLeft() + QPoint(5, 5), QSize(400, 300))
+            << first.topLeft() + QPoint((first.width() - 400) / 2, (first.height() - 300) / 2);
         QTest::newRow("larger than the display keeps its corner on it")
-                << QRect(first.topLeft() + QPoint(50, 60), first.size() + QSize(200, 100)) << first.topLeft();
+            << QRect(first.topLeft() + QPoint(50, 60), first.size() + QSize(200, 100)) << first.topLeft();
         if (QGuiApplication::screens().size() > 1) {
             const QRect second = QGuiApplication::screens().at(1)->availableGeometry();
             QTest::newRow("on the second display")
-                    << QRect(second.topLeft() + QPoint(10, 10), QSize(400, 300))
-                    << second.topLeft() + QPoint((second.width() - 400) / 2, (second.height() - 300) / 2);
+                << QRect(second.topLeft() + QPoint(10, 10), QSize(400, 300))
+                << second.topLeft() + QPoint((second.width() - 400) / 2, (second.height() - 300) / 2);
         }
     }
 

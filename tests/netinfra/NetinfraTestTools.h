@@ -34,9 +34,9 @@ inline bool ip(const QString &arguments)
 // scripts/lib/private-bus with one of its modes (--stop-avahi, --start-avahi).
 inline bool privateBus(const QString &mode)
 {
-    const QString script =
-        qEnvironmentVariable("ORVANTA_SOURCE_DIR") + QStringLiteral("/scripts/lib/private-bus");
-    return run(script, {mode});
+    const QString script
+        = qEnvironmentVariable("ORVANTA_SOURCE_DIR") + QStringLiteral("/scripts/lib/private-bus");
+    return run(script, { mode });
 }
 
 } // namespace netinfra

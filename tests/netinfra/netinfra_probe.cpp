@@ -74,12 +74,12 @@ int main(int argc, char **argv)
         if (socket.joinGroup(QHostAddress(args[1]), MulticastSocket::multicastInterfaces()) == 0)
             return 1;
         say(QStringLiteral("listening"));
-        QObject::connect(&socket, &MulticastSocket::datagramReceived, &app,
-                         [&app](const QNetworkDatagram &d) {
-                             say(QStringLiteral("from %1 %2")
-                                     .arg(d.senderAddress().toString(), QString::fromUtf8(d.data())));
-                             app.exit(0);
-                         });
+        QObject::connect(
+            &socket, &MulticastSocket::datagramReceived, &app, [&app](const QNetworkDatagram &d) {
+                say(QStringLiteral("from %1 %2")
+                        .arg(d.senderAddress().toString(), QString::fromUtf8(d.data())));
+                app.exit(0);
+            });
         QTimer::singleShot(args[3].toInt(), &app, [&app] { app.exit(1); });
         return app.exec();
     }
@@ -109,13 +109,11 @@ int main(int argc, char **argv)
         AvahiServicePublisher publisher(&connection);
         AvahiServicePublisher::TxtAttributes txt;
         for (const QString &pair : args.mid(4))
-            txt.append({pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1)});
+            txt.append({ pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1) });
         QObject::connect(&publisher, &AvahiServicePublisher::established, &app,
-                         [](const QString &name) { say(QStringLiteral("established %1").arg(name)); });
+            [](const QString &name) { say(QStringLiteral("established %1").arg(name)); });
         QObject::connect(&publisher, &AvahiServicePublisher::collision, &app,
-                         [](const QString &a, const QString &b) {
-                             say(QStringLiteral("collision %1 -> %2").arg(a, b));
-                         });
+            [](const QString &a, const QString &b) { say(QStringLiteral("collision %1 -> %2").arg(a, b)); });
         QObject::connect(&publisher, &AvahiServicePublisher::failed, &app, [&app](const QString &error) {
             say(QStringLiteral("failed %1").arg(error));
             app.exit(1);
@@ -131,21 +129,21 @@ int main(int argc, char **argv)
         const QString wanted = args[2];
         const bool untilLost = args.size() == 5 && args[4] == QLatin1String("--until-lost");
         QObject::connect(&browser, &AvahiResolvingBrowser::found, &app,
-                         [&](const QString &name, const QList<QHostAddress> &addresses, quint16 port,
-                             const QMap<QString, QString> &txt, int interfaceIndex) {
-                             QStringList ips;
-                             for (const QHostAddress &address : addresses)
-                                 ips.append(address.toString());
-                             QStringList pairs;
-                             for (auto it = txt.cbegin(); it != txt.cend(); ++it)
-                                 pairs.append(it.key() + QLatin1Char('=') + it.value());
-                             say(QStringLiteral("found %1 %2 %3 %4 %5")
-                                     .arg(name, ips.join(QLatin1Char(',')), QString::number(port),
-                                          pairs.join(QLatin1Char(',')),
-                                          QNetworkInterface::interfaceNameFromIndex(interfaceIndex)));
-                             if (name == wanted && !untilLost)
-                                 app.exit(0);
-                         });
+            [&](const QString &name, const QList<QHostAddress> &addresses, quint16 port,
+                const QMap<QString, QString> &txt, int interfaceIndex) {
+                QStringList ips;
+                for (const QHostAddress &address : addresses)
+                    ips.append(address.toString());
+                QStringList pairs;
+                for (auto it = txt.cbegin(); it != txt.cend(); ++it)
+                    pairs.append(it.key() + QLatin1Char('=') + it.value());
+                say(QStringLiteral("found %1 %2 %3 %4 %5")
+                        .arg(name, ips.join(QLatin1Char(',')), QString::number(port),
+                            pairs.join(QLatin1Char(',')),
+                            QNetworkInterface::interfaceNameFromIndex(interfaceIndex)));
+                if (name == wanted && !untilLost)
+                    app.exit(0);
+            });
         QObject::connect(&browser, &AvahiResolvingBrowser::lost, &app, [&](const QString &name) {
             say(QStringLiteral("lost %1").arg(name));
             if (name == wanted)

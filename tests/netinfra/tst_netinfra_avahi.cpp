@@ -33,9 +33,8 @@ QList<QVariant> lastFound(const QSignalSpy &spy, const QString &name)
 // in the daemon's cache and come and go meanwhile).
 int countFor(const QSignalSpy &spy, const QString &name)
 {
-    return int(std::count_if(spy.cbegin(), spy.cend(), [&](const QList<QVariant> &arguments) {
-        return arguments.at(0).toString() == name;
-    }));
+    return int(std::count_if(spy.cbegin(), spy.cend(),
+        [&](const QList<QVariant> &arguments) { return arguments.at(0).toString() == name; }));
 }
 
 // The arguments of the last found() for name reported on the named interface, or an empty list.
@@ -104,10 +103,10 @@ private slots:
 
         const QString name = QStringLiteral("Orvanta Test Ä");
         publisher.publish(name, ServiceType, 4242,
-                          {{QStringLiteral("v"), QStringLiteral("K10")},
-                           {QStringLiteral("fp"), QStringLiteral("0123456789abcdef0123456789abcdef01234567")},
-                           {QStringLiteral("ip4"), QStringLiteral("10.77.1.1,192.168.1.5")},
-                           {QStringLiteral("flag"), QString()}});
+            { { QStringLiteral("v"), QStringLiteral("K10") },
+                { QStringLiteral("fp"), QStringLiteral("0123456789abcdef0123456789abcdef01234567") },
+                { QStringLiteral("ip4"), QStringLiteral("10.77.1.1,192.168.1.5") },
+                { QStringLiteral("flag"), QString() } });
         browser.start();
         // Nothing is reported from inside the calls.
         QCOMPARE(established.size(), 0);
@@ -166,8 +165,8 @@ private slots:
         QCOMPARE(first.name(), QStringLiteral("Twin"));
 
         QTRY_VERIFY_WITH_TIMEOUT((!lastFound(found, QStringLiteral("Twin #2")).isEmpty()
-                                  && !lastFound(found, QStringLiteral("Twin")).isEmpty()),
-                                 WaitMs);
+                                     && !lastFound(found, QStringLiteral("Twin")).isEmpty()),
+            WaitMs);
         QCOMPARE(lastFound(found, QStringLiteral("Twin")).at(2).value<quint16>(), quint16(5001));
         QCOMPARE(lastFound(found, QStringLiteral("Twin #2")).at(2).value<quint16>(), quint16(5002));
     }
@@ -182,11 +181,11 @@ private slots:
         browser.start();
         const QString name = QStringLiteral("Changing");
 
-        publisher.publish(name, ServiceType, 1000, {{QStringLiteral("a"), QStringLiteral("1")}});
+        publisher.publish(name, ServiceType, 1000, { { QStringLiteral("a"), QStringLiteral("1") } });
         QTRY_VERIFY_WITH_TIMEOUT(!lastFound(found, name).isEmpty(), WaitMs);
         QCOMPARE(lastFound(found, name).at(2).value<quint16>(), quint16(1000));
 
-        publisher.publish(name, ServiceType, 2000, {{QStringLiteral("a"), QStringLiteral("2")}});
+        publisher.publish(name, ServiceType, 2000, { { QStringLiteral("a"), QStringLiteral("2") } });
         auto updated = [&] {
             const QList<QVariant> service = lastFound(found, name);
             const auto txt = service.at(3).value<QMap<QString, QString>>();
@@ -241,8 +240,8 @@ private slots:
         QVERIFY(netinfra::ip(QStringLiteral("link set orvjoin1 up")));
         QVERIFY(netinfra::ip(QStringLiteral("addr add 10.77.3.1/24 dev orvjoin0")));
         QTRY_VERIFY_WITH_TIMEOUT(!lastFoundOn(found, name, QStringLiteral("orvjoin0")).isEmpty(), WaitMs);
-        const auto addresses =
-            lastFoundOn(found, name, QStringLiteral("orvjoin0")).at(1).value<QList<QHostAddress>>();
+        const auto addresses
+            = lastFoundOn(found, name, QStringLiteral("orvjoin0")).at(1).value<QList<QHostAddress>>();
         QCOMPARE(addresses.value(0), ipv4("10.77.3.1"));
         QVERIFY(addresses.contains(ipv4("10.77.1.1")));
 
@@ -287,7 +286,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(connection.state(), State::Running, WaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(established.size(), 2, WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!lastFound(found, name).isEmpty(), WaitMs);
-        QVERIFY(states.contains(QList<QVariant>{QVariant::fromValue(State::Gone)}));
+        QVERIFY(states.contains(QList<QVariant> { QVariant::fromValue(State::Gone) }));
     }
 
     void waitsForADaemonMissingAtStart()

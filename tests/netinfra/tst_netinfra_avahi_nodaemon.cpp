@@ -17,7 +17,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(!QFile::exists(QStringLiteral("/run/dbus/system_bus_socket")),
-                 "run this test through scripts/isolated (without --bus)");
+            "run this test through scripts/isolated (without --bus)");
     }
 
     void connectionFails()

@@ -14,7 +14,7 @@ namespace {
 
 struct Pipe
 {
-    int fds[2] = {-1, -1};
+    int fds[2] = { -1, -1 };
     Pipe() { QVERIFY(::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0); }
     ~Pipe()
     {
@@ -27,8 +27,7 @@ struct Pipe
     void drain() const
     {
         char buffer[64];
-        while (::read(fds[0], buffer, sizeof buffer) > 0) {
-        }
+        while (::read(fds[0], buffer, sizeof buffer) > 0) { }
     }
 };
 
@@ -91,10 +90,10 @@ private slots:
     {
         AvahiQtPoll poll;
         Pipe pipe;
-        WatchLog log{poll.api()};
+        WatchLog log { poll.api() };
         log.pipe = &pipe;
-        AvahiWatch *watch =
-            poll.api()->watch_new(poll.api(), pipe.readEnd(), AVAHI_WATCH_IN, watchCallback, &log);
+        AvahiWatch *watch
+            = poll.api()->watch_new(poll.api(), pipe.readEnd(), AVAHI_WATCH_IN, watchCallback, &log);
         QVERIFY(watch);
 
         QTest::qWait(50);
@@ -114,9 +113,9 @@ private slots:
     {
         AvahiQtPoll poll;
         Pipe pipe;
-        WatchLog log{poll.api()};
-        AvahiWatch *watch =
-            poll.api()->watch_new(poll.api(), pipe.writeEnd(), AVAHI_WATCH_IN, watchCallback, &log);
+        WatchLog log { poll.api() };
+        AvahiWatch *watch
+            = poll.api()->watch_new(poll.api(), pipe.writeEnd(), AVAHI_WATCH_IN, watchCallback, &log);
         QTest::qWait(50);
         QCOMPARE(log.calls, 0);
 
@@ -134,10 +133,10 @@ private slots:
     {
         AvahiQtPoll poll;
         Pipe pipe;
-        WatchLog log{poll.api()};
+        WatchLog log { poll.api() };
         log.freeInside = true;
         poll.api()->watch_new(poll.api(), pipe.readEnd(), AvahiWatchEvent(AVAHI_WATCH_IN | AVAHI_WATCH_HUP),
-                              watchCallback, &log);
+            watchCallback, &log);
         // Left undrained, the pipe stays readable: only freeing stops the calls.
         pipe.put();
         QTRY_COMPARE(log.calls, 1);
@@ -148,11 +147,11 @@ private slots:
     void timeoutFiresOnceNotBeforeItsDeadline()
     {
         AvahiQtPoll poll;
-        TimeoutLog log{poll.api()};
+        TimeoutLog log { poll.api() };
         struct timeval when;
         log.clock.start();
-        AvahiTimeout *timeout =
-            poll.api()->timeout_new(poll.api(), avahi_elapse_time(&when, 80, 0), timeoutCallback, &log);
+        AvahiTimeout *timeout
+            = poll.api()->timeout_new(poll.api(), avahi_elapse_time(&when, 80, 0), timeoutCallback, &log);
         QTRY_COMPARE(log.firedAt.size(), 1);
         QVERIFY2(log.firedAt.first() >= 79, qPrintable(QString::number(log.firedAt.first())));
         // Expired timeouts stay disabled until updated.
@@ -167,13 +166,13 @@ private slots:
     void timeoutCanBeDisabledRearmedAndFreed()
     {
         AvahiQtPoll poll;
-        TimeoutLog log{poll.api()};
+        TimeoutLog log { poll.api() };
         struct timeval when;
         log.clock.start();
 
         AvahiTimeout *disabled = poll.api()->timeout_new(poll.api(), nullptr, timeoutCallback, &log);
-        AvahiTimeout *cancelled =
-            poll.api()->timeout_new(poll.api(), avahi_elapse_time(&when, 20, 0), timeoutCallback, &log);
+        AvahiTimeout *cancelled
+            = poll.api()->timeout_new(poll.api(), avahi_elapse_time(&when, 20, 0), timeoutCallback, &log);
         poll.api()->timeout_update(cancelled, nullptr);
         QTest::qWait(80);
         QVERIFY(log.firedAt.isEmpty());
@@ -183,8 +182,8 @@ private slots:
         // Re-armed from inside its callback, then freed from inside the second one.
         log.rearmMs = 30;
         log.freeInside = false;
-        AvahiTimeout *rearmed =
-            poll.api()->timeout_new(poll.api(), avahi_elapse_time(&when, 0, 0), timeoutCallback, &log);
+        AvahiTimeout *rearmed
+            = poll.api()->timeout_new(poll.api(), avahi_elapse_time(&when, 0, 0), timeoutCallback, &log);
         QTRY_COMPARE(log.firedAt.size(), 1);
         log.freeInside = true;
         QTRY_COMPARE(log.firedAt.size(), 2);
@@ -197,7 +196,7 @@ private slots:
     void pastDeadlineFiresAtOnce()
     {
         AvahiQtPoll poll;
-        TimeoutLog log{poll.api()};
+        TimeoutLog log { poll.api() };
         log.freeInside = true;
         struct timeval past;
         gettimeofday(&past, nullptr);

@@ -44,8 +44,8 @@ private slots:
         QVERIFY(port > 0);
         MulticastSocket second;
         QVERIFY(second.bind(port));
-        QCOMPARE(first.joinGroup(Group, {loopback()}), 1);
-        QCOMPARE(second.joinGroup(Group, {loopback()}), 1);
+        QCOMPARE(first.joinGroup(Group, { loopback() }), 1);
+        QCOMPARE(second.joinGroup(Group, { loopback() }), 1);
         QCOMPARE(first.joinedInterfaces().size(), 1);
 
         MulticastSocket sender;
@@ -75,11 +75,11 @@ private slots:
         const QNetworkInterface link = QNetworkInterface::interfaceFromName(QStringLiteral("mct0"));
         const auto usable = MulticastSocket::multicastInterfaces();
         QVERIFY(std::any_of(usable.cbegin(), usable.cend(),
-                            [](const QNetworkInterface &i) { return i.name() == QLatin1String("mct0"); }));
+            [](const QNetworkInterface &i) { return i.name() == QLatin1String("mct0"); }));
 
         MulticastSocket listener;
         QVERIFY(listener.bind(0));
-        QCOMPARE(listener.joinGroup(Group, {link}), 1);
+        QCOMPARE(listener.joinGroup(Group, { link }), 1);
         QSignalSpy heard(&listener, &MulticastSocket::datagramReceived);
 
         MulticastSocket sender;
@@ -115,9 +115,9 @@ private slots:
     {
         MulticastSocket socket;
         QVERIFY(socket.bind(0));
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^Cannot join 10\\.0\\.0\\.1 on lo")));
-        QCOMPARE(socket.joinGroup(QHostAddress(QStringLiteral("10.0.0.1")), {loopback()}), 0);
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot join 10\\.0\\.0\\.1 on lo")));
+        QCOMPARE(socket.joinGroup(QHostAddress(QStringLiteral("10.0.0.1")), { loopback() }), 0);
         QVERIFY(socket.joinedInterfaces().isEmpty());
         QVERIFY(!socket.errorString().isEmpty());
     }
@@ -127,8 +127,8 @@ private slots:
         QUdpSocket holder;
         QVERIFY(holder.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
         MulticastSocket socket;
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^Cannot bind a multicast socket")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot bind a multicast socket")));
         QVERIFY(!socket.bind(holder.localPort()));
         QVERIFY(!socket.isBound());
         QVERIFY(!socket.errorString().isEmpty());
@@ -139,8 +139,8 @@ private slots:
         MulticastSocket socket;
         QVERIFY(socket.bind(0));
         // Only 224.0.0.0/4 is routed here, so a datagram to another network has nowhere to go.
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^Cannot send to 192\\.0\\.2\\.1")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot send to 192\\.0\\.2\\.1")));
         QVERIFY(!socket.send("lost", QHostAddress(QStringLiteral("192.0.2.1")), 9));
     }
 };

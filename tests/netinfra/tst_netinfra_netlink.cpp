@@ -23,10 +23,7 @@ class TestNetlink : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(netinfra::ip(QStringLiteral("link add nlw0 type veth peer name nlw1")));
-    }
+    void initTestCase() { QVERIFY(netinfra::ip(QStringLiteral("link add nlw0 type veth peer name nlw1"))); }
 
     void watcherOpens()
     {

@@ -25,8 +25,7 @@ const char *kFavorite = R"({"id":"tok1","fingerprint":"ab12","ip":"192.168.1.20"
                         R"("alias":"Office PC","deviceType":"linux"})";
 
 // Runs `read` and returns the error's field, or "<no error>".
-template<typename Read>
-QString failingField(Read read)
+template <typename Read> QString failingField(Read read)
 {
     try {
         read();
@@ -56,23 +55,23 @@ private slots:
     void deviceWithoutOptionalKeysWritesNulls()
     {
         const Device device = Device::fromJson(
-                parse(R"({"ip":"10.0.0.2","port":1,"fingerprint":"f","alias":"a","deviceType":"mac"})"));
+            parse(R"({"ip":"10.0.0.2","port":1,"fingerprint":"f","alias":"a","deviceType":"mac"})"));
         QVERIFY(!device.deviceModel);
         QVERIFY(!device.monitorCount);
         QCOMPARE(toJsonText(device),
-                 QStringLiteral(R"({"ip":"10.0.0.2","port":1,"fingerprint":"f","alias":"a",)"
-                                R"("deviceModel":null,"deviceType":"mac","monitorCount":null})"));
+            QStringLiteral(R"({"ip":"10.0.0.2","port":1,"fingerprint":"f","alias":"a",)"
+                           R"("deviceModel":null,"deviceType":"mac","monitorCount":null})"));
     }
 
     void deviceRoundTripsThroughText()
     {
-        const Device device{.ip = QStringLiteral("10.0.0.9"),
-                            .port = 5000,
-                            .fingerprint = QStringLiteral("ff"),
-                            .alias = QStringLiteral("Zoë's \"PC\""),
-                            .deviceModel = std::nullopt,
-                            .deviceType = DeviceType::thisDevice,
-                            .monitorCount = 3};
+        const Device device { .ip = QStringLiteral("10.0.0.9"),
+            .port = 5000,
+            .fingerprint = QStringLiteral("ff"),
+            .alias = QStringLiteral("Zoë's \"PC\""),
+            .deviceModel = std::nullopt,
+            .deviceType = DeviceType::thisDevice,
+            .monitorCount = 3 };
         QCOMPARE(fromJsonText<Device>(toJsonText(device)), device);
         QCOMPARE(fromJsonBytes<Device>(toJsonBytes(device)), device);
     }
@@ -102,7 +101,7 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("asNull");
-        for (const char *key : {"ip", "port", "fingerprint", "alias", "deviceType"}) {
+        for (const char *key : { "ip", "port", "fingerprint", "alias", "deviceType" }) {
             QTest::addRow("%s missing", key) << QString::fromLatin1(key) << false;
             QTest::addRow("%s null", key) << QString::fromLatin1(key) << true;
         }
@@ -235,14 +234,14 @@ private slots:
         Json json = parse(kDevice);
         json["__type"] = Json::parse(type.toStdString());
         QCOMPARE(failingField([&] { Device::fromJson(json); }),
-                 accepted ? QStringLiteral("<no error>") : QStringLiteral("__type"));
+            accepted ? QStringLiteral("<no error>") : QStringLiteral("__type"));
     }
 
     void unknownKeysAreIgnored()
     {
         Json json = parse(kDevice);
-        json["extra"] = Json::array({1, 2});
-        json["nested"] = {{"deep", true}};
+        json["extra"] = Json::array({ 1, 2 });
+        json["nested"] = { { "deep", true } };
         QCOMPARE(Device::fromJson(json), Device::fromJson(parse(kDevice)));
     }
 
@@ -267,8 +266,8 @@ private slots:
         QTest::newRow("array") << QByteArray("[1,2]");
         QTest::newRow("string") << QByteArray(R"("Device")");
         QTest::newRow("invalid utf-8 in a string")
-                << QByteArray("{\"ip\":\"1.2.3.4\",\"port\":1,\"fingerprint\":\"f\","
-                              "\"alias\":\"\xff\xfe\",\"deviceType\":\"mac\"}");
+            << QByteArray("{\"ip\":\"1.2.3.4\",\"port\":1,\"fingerprint\":\"f\","
+                          "\"alias\":\"\xff\xfe\",\"deviceType\":\"mac\"}");
         QTest::newRow("overlong utf-8") << QByteArray("{\"ip\":\"\xc0\xaf\"}");
         QTest::newRow("surrogate code point bytes") << QByteArray("{\"ip\":\"\xed\xa0\x80\"}");
     }
@@ -304,10 +303,9 @@ private slots:
         favorite.pairId = QStringLiteral("tok2");
         favorite.monitor = 1;
         QCOMPARE(toJsonText(favorite),
-                 QStringLiteral(
-                         R"({"id":"tok1","fingerprint":"ab12","ip":"192.168.1.20","port":49283,)"
-                         R"("alias":"Office PC","deviceType":"linux","deviceModel":null,"pairId":"tok2",)"
-                         R"("allowCapture":true,"hideDevice":false,"monitor":1,"editedAlias":null})"));
+            QStringLiteral(R"({"id":"tok1","fingerprint":"ab12","ip":"192.168.1.20","port":49283,)"
+                           R"("alias":"Office PC","deviceType":"linux","deviceModel":null,"pairId":"tok2",)"
+                           R"("allowCapture":true,"hideDevice":false,"monitor":1,"editedAlias":null})"));
         QCOMPARE(fromJsonText<FavoriteDevice>(toJsonText(favorite)), favorite);
     }
 
@@ -318,19 +316,20 @@ private slots:
         favorite.deviceModel = QStringLiteral("Mini");
         favorite.monitor = 2;
         const Device device = favorite.toDevice(QStringLiteral("10.1.1.1"));
-        QCOMPARE(device, (Device{.ip = QStringLiteral("10.1.1.1"),
-                                 .port = 49283,
-                                 .fingerprint = QStringLiteral("ab12"),
-                                 .alias = QStringLiteral("Office PC"),
-                                 .deviceModel = QStringLiteral("Mini"),
-                                 .deviceType = DeviceType::linux,
-                                 .monitorCount = std::nullopt}));
+        QCOMPARE(device,
+            (Device { .ip = QStringLiteral("10.1.1.1"),
+                .port = 49283,
+                .fingerprint = QStringLiteral("ab12"),
+                .alias = QStringLiteral("Office PC"),
+                .deviceModel = QStringLiteral("Mini"),
+                .deviceType = DeviceType::linux,
+                .monitorCount = std::nullopt }));
     }
 
     void galleryItemDefaults()
     {
         const GalleryItem item = GalleryItem::fromJson(
-                parse(R"({"id":"i1","fileName":"a.png","timestamp":"2024-05-01T12:34:56.789Z"})"));
+            parse(R"({"id":"i1","fileName":"a.png","timestamp":"2024-05-01T12:34:56.789Z"})"));
         QCOMPARE(item.version, qint64(0));
         QVERIFY(!item.whenDeleted);
         QVERIFY(!item.fingerprint);
@@ -341,7 +340,7 @@ private slots:
     void galleryItemRequiresItsTime()
     {
         QCOMPARE(failingField([] { GalleryItem::fromJson(parse(R"({"id":"i1","fileName":"a.png"})")); }),
-                 QStringLiteral("timestamp"));
+            QStringLiteral("timestamp"));
     }
 
     void timesAreWrittenAsUtcWithMilliseconds_data()
@@ -351,7 +350,7 @@ private slots:
         QTest::newRow("utc") << utc(2024, 5, 1, 12, 34, 56, 789)
                              << QStringLiteral("2024-05-01T12:34:56.789Z");
         QTest::newRow("whole second")
-                << utc(2024, 5, 1, 12, 34, 56, 0) << QStringLiteral("2024-05-01T12:34:56.000Z");
+            << utc(2024, 5, 1, 12, 34, 56, 0) << QStringLiteral("2024-05-01T12:34:56.000Z");
         // The test zone is UTC+05:45.
         QTest::newRow("local") << QDateTime(QDate(2024, 5, 1), QTime(0, 10, 0, 5), Qt::LocalTime)
                                << QStringLiteral("2024-04-30T18:25:00.005Z");
@@ -377,10 +376,10 @@ private slots:
         QTest::newRow("utc text") << R"("2024-05-01T12:34:56.789Z")" << utc(2024, 5, 1, 12, 34, 56, 789);
         QTest::newRow("no fraction") << R"("2024-05-01T12:34:56Z")" << utc(2024, 5, 1, 12, 34, 56, 0);
         QTest::newRow("microseconds")
-                << R"("2024-05-01T12:34:56.789000Z")" << utc(2024, 5, 1, 12, 34, 56, 789);
+            << R"("2024-05-01T12:34:56.789000Z")" << utc(2024, 5, 1, 12, 34, 56, 789);
         QTest::newRow("offset") << R"("2024-05-01T14:34:56.789+02:00")" << utc(2024, 5, 1, 12, 34, 56, 789);
         QTest::newRow("no offset is local")
-                << R"("2024-05-01T18:19:56.789")" << utc(2024, 5, 1, 12, 34, 56, 789);
+            << R"("2024-05-01T18:19:56.789")" << utc(2024, 5, 1, 12, 34, 56, 789);
         QTest::newRow("milliseconds") << "1714566896789" << utc(2024, 5, 1, 12, 34, 56, 789);
         QTest::newRow("milliseconds rounded") << "1714566896788.6" << utc(2024, 5, 1, 12, 34, 56, 789);
         QTest::newRow("epoch") << "0" << utc(1970, 1, 1, 0, 0, 0, 0);
@@ -418,8 +417,8 @@ private slots:
     void galleryItemCreateMakesAFreshItem()
     {
         const QDateTime time = utc(2024, 5, 1, 12, 0, 0, 0);
-        const GalleryItem first = GalleryItem::create(QStringLiteral("Screenshot.png"), time,
-                                                      QStringLiteral("ab12"), QStringLiteral("Office"));
+        const GalleryItem first = GalleryItem::create(
+            QStringLiteral("Screenshot.png"), time, QStringLiteral("ab12"), QStringLiteral("Office"));
         const GalleryItem second = GalleryItem::create(QStringLiteral("Screenshot.png"), time);
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(first.id).hasMatch());
         QCOMPARE(first.id.at(12), QLatin1Char('4')); // random (version 4)
@@ -436,9 +435,9 @@ private slots:
     void galleryItemsDifferingInVersionAreNotEqual()
     {
         const GalleryItem item = GalleryItem::create(QStringLiteral("a.png"), utc(2024, 1, 1, 0, 0, 0, 0));
-        const GalleryItem edited = item.copyWith({.version = 1});
+        const GalleryItem edited = item.copyWith({ .version = 1 });
         QVERIFY(item != edited);
-        QSet<GalleryItem> set{item, edited, item};
+        QSet<GalleryItem> set { item, edited, item };
         QCOMPARE(set.size(), 2);
     }
 
@@ -453,48 +452,47 @@ private slots:
         const Device d1 = Device::fromJson(parse(kDevice));
         const Device d2 = fromJsonText<Device>(toJsonText(d1));
         QCOMPARE(qHash(d1, 7), qHash(d2, 7));
-        QSet<Device> devices{d1, d2};
+        QSet<Device> devices { d1, d2 };
         QCOMPARE(devices.size(), 1);
     }
 
     void crossFileRoundTrips()
     {
-        const CrossFile file{.name = QStringLiteral("shot.png"),
-                             .fileType = FileType::image,
-                             .size = 3,
-                             .thumbnail = QByteArray("\x00\x7f\xff", 3),
-                             .path = std::nullopt,
-                             .bytes = QByteArray("abc"),
-                             .timestamp = utc(2024, 5, 1, 1, 2, 3, 4)};
+        const CrossFile file { .name = QStringLiteral("shot.png"),
+            .fileType = FileType::image,
+            .size = 3,
+            .thumbnail = QByteArray("\x00\x7f\xff", 3),
+            .path = std::nullopt,
+            .bytes = QByteArray("abc"),
+            .timestamp = utc(2024, 5, 1, 1, 2, 3, 4) };
         const Json json = file.toJson();
         QCOMPARE(json["thumbnail"].dump(), std::string("[0,127,255]"));
         QVERIFY(json.contains("fingerprint") && json["fingerprint"].is_null());
         QCOMPARE(CrossFile::fromJson(json), file);
         // Without the last three keys it still reads.
         QCOMPARE(CrossFile::fromJson(parse(R"({"name":"a.txt","fileType":"text","size":1})")).timestamp,
-                 std::optional<QDateTime>());
+            std::optional<QDateTime>());
         // An unknown file type is other, a byte outside 0-255 fails.
         QCOMPARE(CrossFile::fromJson(parse(R"({"name":"a","fileType":"movie","size":1})")).fileType,
-                 FileType::other);
+            FileType::other);
         QCOMPARE(failingField([] {
-                     CrossFile::fromJson(parse(R"({"name":"a","fileType":"text","size":1,"bytes":[256]})"));
-                 }),
-                 QStringLiteral("bytes"));
+            CrossFile::fromJson(parse(R"({"name":"a","fileType":"text","size":1,"bytes":[256]})"));
+        }),
+            QStringLiteral("bytes"));
     }
 
     void logEntryRoundTrips()
     {
-        const LogEntry entry{.timestamp = QDateTime(QDate(2024, 5, 1), QTime(9, 0, 0, 12), Qt::LocalTime),
-                             .log = QStringLiteral("[TCP] Received /INFO from 10.0.0.2")};
+        const LogEntry entry { .timestamp = QDateTime(QDate(2024, 5, 1), QTime(9, 0, 0, 12), Qt::LocalTime),
+            .log = QStringLiteral("[TCP] Received /INFO from 10.0.0.2") };
         const LogEntry read = fromJsonText<LogEntry>(toJsonText(entry));
         QCOMPARE(read, entry);
         QCOMPARE(read.timestamp.timeSpec(), Qt::LocalTime);
-        QCOMPARE(
-                toJsonText(entry),
-                QStringLiteral(
-                        R"({"timestamp":"2024-05-01T03:15:00.012Z","log":"[TCP] Received /INFO from 10.0.0.2"})"));
+        QCOMPARE(toJsonText(entry),
+            QStringLiteral(
+                R"({"timestamp":"2024-05-01T03:15:00.012Z","log":"[TCP] Received /INFO from 10.0.0.2"})"));
         QCOMPARE(failingField([] { fromJsonText<LogEntry>(QStringLiteral(R"({"timestamp":0})")); }),
-                 QStringLiteral("log"));
+            QStringLiteral("log"));
     }
 
     void fileTypeFromExtension_data()
@@ -530,9 +528,8 @@ private slots:
     {
         QCOMPARE(toText(DeviceType::thisDevice), QStringLiteral("DeviceType.thisDevice"));
         QCOMPARE(toText(FileType::apk), QStringLiteral("FileType.apk"));
-        for (const DeviceType type :
-             {DeviceType::android, DeviceType::ios, DeviceType::mac, DeviceType::windows, DeviceType::linux,
-              DeviceType::unknown, DeviceType::thisDevice})
+        for (const DeviceType type : { DeviceType::android, DeviceType::ios, DeviceType::mac,
+                 DeviceType::windows, DeviceType::linux, DeviceType::unknown, DeviceType::thisDevice })
             QCOMPARE(deviceTypeFromName(deviceTypeName(type)), std::optional<DeviceType>(type));
         QCOMPARE(deviceTypeFromName(QStringLiteral("Android")), std::optional<DeviceType>());
         QCOMPARE(fileTypeFromName(QStringLiteral("video")), std::optional<FileType>(FileType::video));
@@ -542,8 +539,8 @@ private slots:
     {
         QVERIFY(!isNotMobile(DeviceType::android));
         QVERIFY(!isNotMobile(DeviceType::ios));
-        for (const DeviceType type : {DeviceType::mac, DeviceType::windows, DeviceType::linux,
-                                      DeviceType::unknown, DeviceType::thisDevice})
+        for (const DeviceType type : { DeviceType::mac, DeviceType::windows, DeviceType::linux,
+                 DeviceType::unknown, DeviceType::thisDevice })
             QVERIFY(isNotMobile(type));
     }
 };

@@ -22,8 +22,7 @@ Json parse(const char *text)
     return Json::parse(text);
 }
 
-template<typename Read>
-QString failingField(Read read)
+template <typename Read> QString failingField(Read read)
 {
     try {
         read();
@@ -44,26 +43,27 @@ private slots:
     void registerDtoWithOnlyRequiredKeys()
     {
         const RegisterDto dto
-                = RegisterDto::fromJson(parse(R"({"alias":"Laptop","fingerprint":"ab12","version":"K10"})"));
+            = RegisterDto::fromJson(parse(R"({"alias":"Laptop","fingerprint":"ab12","version":"K10"})"));
         QVERIFY(!dto.port && !dto.deviceType && !dto.deviceModel && !dto.monitorCount);
         const Device device = dto.toDevice(QStringLiteral("192.168.0.7"), 49283);
-        QCOMPARE(device, (Device{.ip = QStringLiteral("192.168.0.7"),
-                                 .port = 49283,
-                                 .fingerprint = QStringLiteral("ab12"),
-                                 .alias = QStringLiteral("Laptop"),
-                                 .deviceModel = std::nullopt,
-                                 .deviceType = DeviceType::unknown,
-                                 .monitorCount = std::nullopt}));
+        QCOMPARE(device,
+            (Device { .ip = QStringLiteral("192.168.0.7"),
+                .port = 49283,
+                .fingerprint = QStringLiteral("ab12"),
+                .alias = QStringLiteral("Laptop"),
+                .deviceModel = std::nullopt,
+                .deviceType = DeviceType::unknown,
+                .monitorCount = std::nullopt }));
         QCOMPARE(toJsonText(dto),
-                 QStringLiteral(R"({"alias":"Laptop","deviceModel":null,"deviceType":null,)"
-                                R"("fingerprint":"ab12","port":null,"version":"K10","monitorCount":null})"));
+            QStringLiteral(R"({"alias":"Laptop","deviceModel":null,"deviceType":null,)"
+                           R"("fingerprint":"ab12","port":null,"version":"K10","monitorCount":null})"));
     }
 
     void registerDtoToDevicePrefersItsOwnPortAndType()
     {
         const RegisterDto dto = RegisterDto::fromJson(parse(
-                R"({"alias":"PC","deviceModel":"Tower","deviceType":"toaster","fingerprint":"cd","port":"50000",)"
-                R"("version":"K10","monitorCount":2})"));
+            R"({"alias":"PC","deviceModel":"Tower","deviceType":"toaster","fingerprint":"cd","port":"50000",)"
+            R"("version":"K10","monitorCount":2})"));
         QCOMPARE(dto.deviceType, std::optional<DeviceType>(DeviceType::unknown));
         const Device device = dto.toDevice(QStringLiteral("10.0.0.3"), 49283);
         QCOMPARE(device.port, qint64(50000));
@@ -89,37 +89,38 @@ private slots:
 
     void pairDtoNestsTheDescription()
     {
-        const PairDto dto{.info = RegisterDto{.alias = QStringLiteral("A"),
-                                              .deviceType = DeviceType::windows,
-                                              .fingerprint = QStringLiteral("f"),
-                                              .port = 49283,
-                                              .version = QStringLiteral("K10")},
-                          .pairId = QStringLiteral("tok")};
+        const PairDto dto { .info = RegisterDto { .alias = QStringLiteral("A"),
+                                .deviceType = DeviceType::windows,
+                                .fingerprint = QStringLiteral("f"),
+                                .port = 49283,
+                                .version = QStringLiteral("K10") },
+            .pairId = QStringLiteral("tok") };
         const QString text = toJsonText(dto);
         QVERIFY(text.startsWith(QStringLiteral(R"({"info":{"alias":"A",)")));
         QVERIFY(text.endsWith(QStringLiteral(R"(},"pairId":"tok"})")));
         QCOMPARE(fromJsonText<PairDto>(text), dto);
         QCOMPARE(failingField([] { PairDto::fromJson(parse(R"({"info":"A","pairId":"tok"})")); }),
-                 QStringLiteral("info"));
+            QStringLiteral("info"));
         QCOMPARE(failingField([] { PairDto::fromJson(parse(R"({"info":[],"pairId":"tok"})")); }),
-                 QStringLiteral("info"));
+            QStringLiteral("info"));
     }
 
     void captureDtoOptionalFields()
     {
         const CaptureDto bare
-                = CaptureDto::fromJson(parse(R"({"pairId":"p","captureId":"c","captureMode":0})"));
+            = CaptureDto::fromJson(parse(R"({"pairId":"p","captureId":"c","captureMode":0})"));
         QVERIFY(!bare.monitor && !bare.includeCursor);
-        QCOMPARE(toJsonText(bare), QStringLiteral(R"({"pairId":"p","captureId":"c","captureMode":0,)"
-                                                  R"("monitor":null,"includeCursor":null})"));
-        const CaptureDto full = CaptureDto::fromJson(parse(
-                R"({"pairId":"p","captureId":"c","captureMode":"1","monitor":2,"includeCursor":"true"})"));
+        QCOMPARE(toJsonText(bare),
+            QStringLiteral(R"({"pairId":"p","captureId":"c","captureMode":0,)"
+                           R"("monitor":null,"includeCursor":null})"));
+        const CaptureDto full = CaptureDto::fromJson(
+            parse(R"({"pairId":"p","captureId":"c","captureMode":"1","monitor":2,"includeCursor":"true"})"));
         QCOMPARE(full.captureMode, qint64(1));
         QCOMPARE(full.monitor, qint64(2));
         QCOMPARE(full.includeCursor, std::optional<bool>(true));
         QCOMPARE(fromJsonText<CaptureDto>(toJsonText(full)), full);
         QCOMPARE(failingField([] { CaptureDto::fromJson(parse(R"({"pairId":"p","captureId":"c"})")); }),
-                 QStringLiteral("captureMode"));
+            QStringLiteral("captureMode"));
     }
 
     void notifyDtoRoundTrips()
@@ -152,23 +153,24 @@ private slots:
         QFETCH(QString, fileName);
         QFETCH(QString, mime);
         // The field says video; the written type follows the name.
-        const FileDto dto{
-                .id = QStringLiteral("f"), .fileName = fileName, .size = 1, .fileType = FileType::video};
+        const FileDto dto {
+            .id = QStringLiteral("f"), .fileName = fileName, .size = 1, .fileType = FileType::video
+        };
         QCOMPARE(QString::fromStdString(dto.toJson()["fileType"].get<std::string>()), mime);
     }
 
     void fileDtoLeavesAbsentFieldsOut()
     {
-        FileDto dto{.id = QStringLiteral("f1"),
-                    .fileName = QStringLiteral("shot.png"),
-                    .size = 12,
-                    .fileType = FileType::image};
+        FileDto dto { .id = QStringLiteral("f1"),
+            .fileName = QStringLiteral("shot.png"),
+            .size = 12,
+            .fileType = FileType::image };
         QCOMPARE(toJsonText(dto), QString::fromUtf8(kFile));
         dto.timestamp = 1714566896789;
         dto.alias = QStringLiteral("Office");
         QCOMPARE(toJsonText(dto),
-                 QStringLiteral(R"({"id":"f1","fileName":"shot.png","size":12,"fileType":"image/png",)"
-                                R"("timestamp":1714566896789,"alias":"Office"})"));
+            QStringLiteral(R"({"id":"f1","fileName":"shot.png","size":12,"fileType":"image/png",)"
+                           R"("timestamp":1714566896789,"alias":"Office"})"));
         const FileDto read = fromJsonText<FileDto>(toJsonText(dto));
         QCOMPARE(read.timestamp, std::optional<qint64>(1714566896789));
         QCOMPARE(read.alias, QStringLiteral("Office"));
@@ -249,18 +251,18 @@ private slots:
             json.erase(key.toStdString());
         else
             json[key.toStdString()] = Json::parse(value.toStdString());
-        QCOMPARE(failingField([&] { FileDto::fromJson(json); }),
-                 accepted ? QStringLiteral("<no error>") : key);
+        QCOMPARE(
+            failingField([&] { FileDto::fromJson(json); }), accepted ? QStringLiteral("<no error>") : key);
     }
 
     void fileDtoEqualityIgnoresProvenance()
     {
-        const FileDto a{.id = QStringLiteral("f"),
-                        .fileName = QStringLiteral("a.png"),
-                        .size = 1,
-                        .fileType = FileType::image,
-                        .timestamp = 1,
-                        .fingerprint = QStringLiteral("x")};
+        const FileDto a { .id = QStringLiteral("f"),
+            .fileName = QStringLiteral("a.png"),
+            .size = 1,
+            .fileType = FileType::image,
+            .timestamp = 1,
+            .fingerprint = QStringLiteral("x") };
         FileDto b = a;
         b.timestamp = 2;
         b.fingerprint.reset();
@@ -277,9 +279,8 @@ private slots:
     void everyKnownExtensionHasAMimeTypeOfItsKind_data()
     {
         QTest::addColumn<QString>("extension");
-        for (const char *extension :
-             {"bmp", "jpg", "jpeg", "heic", "png", "gif", "webp", "tif", "tiff", "mp4", "mov",
-              "mp3", "wav", "m4a",  "ogg",  "wma", "aac", "flac", "pdf", "txt",  "apk"})
+        for (const char *extension : { "bmp", "jpg", "jpeg", "heic", "png", "gif", "webp", "tif", "tiff",
+                 "mp4", "mov", "mp3", "wav", "m4a", "ogg", "wma", "aac", "flac", "pdf", "txt", "apk" })
             QTest::newRow(extension) << QString::fromLatin1(extension);
     }
     void everyKnownExtensionHasAMimeTypeOfItsKind()
@@ -302,23 +303,23 @@ private slots:
 
         Json bad = good;
         bad["files"]["f2"]["size"] = "4";
-        QCOMPARE(failingField([&] { PrepareUploadRequestDto::fromJson(bad); }),
-                 QStringLiteral("files.f2.size"));
-        QCOMPARE(failingField(
-                         [] { PrepareUploadRequestDto::fromJson(parse(R"({"pairId":"p","files":[]})")); }),
-                 QStringLiteral("files"));
+        QCOMPARE(
+            failingField([&] { PrepareUploadRequestDto::fromJson(bad); }), QStringLiteral("files.f2.size"));
+        QCOMPARE(
+            failingField([] { PrepareUploadRequestDto::fromJson(parse(R"({"pairId":"p","files":[]})")); }),
+            QStringLiteral("files"));
         QCOMPARE(failingField([] { PrepareUploadRequestDto::fromJson(parse(R"({"pairId":"p"})")); }),
-                 QStringLiteral("files"));
+            QStringLiteral("files"));
     }
 
     void prepareUploadResponseRoundTrips()
     {
-        const PrepareUploadResponseDto dto = PrepareUploadResponseDto::fromJson(
-                parse(R"({"sessionId":"s","files":{"f2":"t2","f1":7}})"));
+        const PrepareUploadResponseDto dto
+            = PrepareUploadResponseDto::fromJson(parse(R"({"sessionId":"s","files":{"f2":"t2","f1":7}})"));
         QCOMPARE(dto.files.at(QStringLiteral("f1")), QStringLiteral("7"));
         QCOMPARE(toJsonText(dto), QStringLiteral(R"({"sessionId":"s","files":{"f1":"7","f2":"t2"}})"));
         QCOMPARE(PrepareUploadResponseDto::fromJson(parse(R"({"sessionId":"s","files":{}})")).files.size(),
-                 size_t(0));
+            size_t(0));
     }
 
     void routesHaveTheirPaths_data()
@@ -361,26 +362,25 @@ private slots:
         for (const ApiRoute route : kAllApiRoutes)
             names << apiRouteName(route);
         QCOMPARE(names.join(QLatin1Char(',')),
-                 QStringLiteral("info,hello,pair,notify,capture,preUpload,upload,cancel,show"));
+            QStringLiteral("info,hello,pair,notify,capture,preUpload,upload,cancel,show"));
     }
 
     void routeUrlForAnAddress()
     {
         QCOMPARE(routeUrl(ApiRoute::show, QStringLiteral("127.0.0.1"), 49283),
-                 QStringLiteral("https://127.0.0.1:49283/zunaro/remote/show"));
+            QStringLiteral("https://127.0.0.1:49283/zunaro/remote/show"));
     }
 
     void deviceRouteUrlKeepsTheQueryOrder()
     {
-        const Device device{.ip = QStringLiteral("192.168.1.5"), .port = 50123};
+        const Device device { .ip = QStringLiteral("192.168.1.5"), .port = 50123 };
         QCOMPARE(deviceRouteUrl(ApiRoute::pair, device),
-                 QStringLiteral("https://192.168.1.5:50123/zunaro/remote/pair"));
-        const RouteQuery query = {{QStringLiteral("sessionId"), QStringLiteral("s1")},
-                                  {QStringLiteral("fileId"), QStringLiteral("f1")},
-                                  {QStringLiteral("token"), QStringLiteral("t1")}};
+            QStringLiteral("https://192.168.1.5:50123/zunaro/remote/pair"));
+        const RouteQuery query = { { QStringLiteral("sessionId"), QStringLiteral("s1") },
+            { QStringLiteral("fileId"), QStringLiteral("f1") },
+            { QStringLiteral("token"), QStringLiteral("t1") } };
         QCOMPARE(deviceRouteUrl(ApiRoute::upload, device, query),
-                 QStringLiteral(
-                         "https://192.168.1.5:50123/zunaro/remote/upload?sessionId=s1&fileId=f1&token=t1"));
+            QStringLiteral("https://192.168.1.5:50123/zunaro/remote/upload?sessionId=s1&fileId=f1&token=t1"));
     }
 
     void deviceRouteUrlEncodesValues_data()
@@ -406,12 +406,12 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(QString, encoded);
-        const Device device{.ip = QStringLiteral("10.0.0.1"), .port = 49283};
-        const QString url = deviceRouteUrl(
-                ApiRoute::upload, device,
-                {{QStringLiteral("fileId"), value}, {QStringLiteral("token"), QStringLiteral("t")}});
-        QCOMPARE(url, QStringLiteral("https://10.0.0.1:49283/zunaro/remote/upload?fileId=") + encoded
-                              + QStringLiteral("&token=t"));
+        const Device device { .ip = QStringLiteral("10.0.0.1"), .port = 49283 };
+        const QString url = deviceRouteUrl(ApiRoute::upload, device,
+            { { QStringLiteral("fileId"), value }, { QStringLiteral("token"), QStringLiteral("t") } });
+        QCOMPARE(url,
+            QStringLiteral("https://10.0.0.1:49283/zunaro/remote/upload?fileId=") + encoded
+                + QStringLiteral("&token=t"));
         // What the receiving side decodes is exactly what was put in, and nothing more.
         const QUrlQuery parsed(QUrl(url, QUrl::StrictMode));
         QCOMPARE(parsed.queryItems(QUrl::FullyDecoded).size(), 2);

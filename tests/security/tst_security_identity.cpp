@@ -20,7 +20,7 @@ private slots:
         QVERIFY(!cert.isNull());
         QCOMPARE(cert.version(), QByteArray("3"));
         QCOMPARE(cert.serialNumber(), QByteArray("01"));
-        QCOMPARE(cert.subjectInfo(QSslCertificate::CommonName), QStringList{QStringLiteral("Orvanta")});
+        QCOMPARE(cert.subjectInfo(QSslCertificate::CommonName), QStringList { QStringLiteral("Orvanta") });
         QCOMPARE(cert.issuerDisplayName(), cert.subjectDisplayName());
         QCOMPARE(cert.subjectInfoAttributes().size(), 6);
         const qint64 days = cert.effectiveDate().daysTo(cert.expiryDate());
@@ -44,9 +44,11 @@ private slots:
     void fingerprintIsLowerHexSha1OfDer()
     {
         QCOMPARE(m_context.certificateHash.size(), 40);
-        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{40}$")).match(m_context.certificateHash).hasMatch());
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^[0-9a-f]{40}$")).match(m_context.certificateHash).hasMatch());
         const QSslCertificate cert(QByteArray::fromBase64(m_context.certificate.toLatin1()), QSsl::Der);
-        QCOMPARE(m_context.certificateHash, QString::fromLatin1(cert.digest(QCryptographicHash::Sha1).toHex()));
+        QCOMPARE(
+            m_context.certificateHash, QString::fromLatin1(cert.digest(QCryptographicHash::Sha1).toHex()));
     }
 
     void fingerprintIgnoresLineEnds()
@@ -63,9 +65,9 @@ private slots:
     {
         QTest::addColumn<int>("bodyLength");
         QTest::addColumn<QList<int>>("lineLengths");
-        QTest::newRow("128") << 128 << QList<int>{64, 64};
-        QTest::newRow("129") << 129 << QList<int>{64, 64, 1};
-        QTest::newRow("10") << 10 << QList<int>{10};
+        QTest::newRow("128") << 128 << QList<int> { 64, 64 };
+        QTest::newRow("129") << 129 << QList<int> { 64, 64, 1 };
+        QTest::newRow("10") << 10 << QList<int> { 10 };
     }
 
     void pemLines()

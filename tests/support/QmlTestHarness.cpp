@@ -28,8 +28,8 @@ bool isQmlWarning(QtMsgType type, const QMessageLogContext &context, const QStri
         return true;
     if (category == "default" || category.isEmpty()) {
         return message.contains(QLatin1String(".qml")) || message.contains(QLatin1String("qrc:"))
-               || message.startsWith(QLatin1String("QQml")) || message.startsWith(QLatin1String("QQuick"))
-               || message.contains(QLatin1String("QML "));
+            || message.startsWith(QLatin1String("QQml")) || message.startsWith(QLatin1String("QQuick"))
+            || message.contains(QLatin1String("QML "));
     }
     return false;
 }
@@ -65,11 +65,11 @@ QmlTestHarness::QmlTestHarness()
     // The module sits at qrc:/Orvanta (the resource prefix of Qt 6.4); the application does the same.
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_engine->setOutputWarningsToStandardError(false);
-    QObject::connect(m_engine.data(), &QQmlEngine::warnings, m_engine.data(),
-                     [this](const QList<QQmlError> &errors) {
-                         for (const QQmlError &error : errors)
-                             recordWarning(error.toString());
-                     });
+    QObject::connect(
+        m_engine.data(), &QQmlEngine::warnings, m_engine.data(), [this](const QList<QQmlError> &errors) {
+            for (const QQmlError &error : errors)
+                recordWarning(error.toString());
+        });
 }
 
 QmlTestHarness::~QmlTestHarness()
@@ -174,8 +174,8 @@ bool QmlTestHarness::setWindowWidth(int width)
     if (!m_window)
         return false;
     m_window->setWidth(width);
-    return waitFor([&] { return m_window->width() == width && m_window->contentItem()->width() == width; },
-                   2000);
+    return waitFor(
+        [&] { return m_window->width() == width && m_window->contentItem()->width() == width; }, 2000);
 }
 
 bool QmlTestHarness::click(QObject *object)

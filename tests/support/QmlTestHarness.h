@@ -33,8 +33,7 @@ public:
     // The first object named `objectName` below `within` (default: the window), searching both the
     // object tree and the item tree, so that popups and their contents are found too.
     QObject *find(const QString &objectName, QObject *within = nullptr) const;
-    template<typename T>
-    T *find(const QString &objectName, QObject *within = nullptr) const
+    template <typename T> T *find(const QString &objectName, QObject *within = nullptr) const
     {
         return qobject_cast<T *>(find(objectName, within));
     }

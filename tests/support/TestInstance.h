@@ -66,10 +66,9 @@ public:
         std::shared_ptr<PreferencesStore> store = waitForTask(initPreferences());
         store->setAlias(options.deviceName);
         m_localeSettings = std::make_unique<LocaleSettings>();
-        m_container = std::make_unique<AppContainer>(
-            StartupValues { .preferences = store,
-                .deviceRawInfo = options.machine,
-                .discoveryClock = options.discoveryClock },
+        m_container = std::make_unique<AppContainer>(StartupValues { .preferences = store,
+                                                         .deviceRawInfo = options.machine,
+                                                         .discoveryClock = options.discoveryClock },
             *m_localeSettings);
     }
 

@@ -16,11 +16,11 @@ QStringList parseExec(const QString &value)
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == u'\\' && i + 1 < value.size()) {
             const QChar next = value[++i];
-            unescaped += next == u'n'   ? QChar(u'\n')
-                         : next == u't' ? QChar(u'\t')
-                         : next == u'r' ? QChar(u'\r')
-                         : next == u's' ? QChar(u' ')
-                                        : next;
+            unescaped += next == u'n' ? QChar(u'\n')
+                : next == u't'        ? QChar(u'\t')
+                : next == u'r'        ? QChar(u'\r')
+                : next == u's'        ? QChar(u' ')
+                                      : next;
         } else {
             unescaped += value[i];
         }
@@ -92,11 +92,11 @@ private slots:
         QCOMPARE(AutoStart::entryPath(), m_configHome + QStringLiteral("/autostart/orvanta.desktop"));
         // A relative value is not a valid base directory: the default under HOME applies.
         qputenv("XDG_CONFIG_HOME", "relative/config");
-        QCOMPARE(AutoStart::entryPath(),
-                 m_dir->path() + QStringLiteral("/.config/autostart/orvanta.desktop"));
+        QCOMPARE(
+            AutoStart::entryPath(), m_dir->path() + QStringLiteral("/.config/autostart/orvanta.desktop"));
         qunsetenv("XDG_CONFIG_HOME");
-        QCOMPARE(AutoStart::entryPath(),
-                 m_dir->path() + QStringLiteral("/.config/autostart/orvanta.desktop"));
+        QCOMPARE(
+            AutoStart::entryPath(), m_dir->path() + QStringLiteral("/.config/autostart/orvanta.desktop"));
     }
 
     void execNamesTheExecutableAndStartup_data()
@@ -118,15 +118,15 @@ private slots:
         QVERIFY(AutoStart(executable).setAutoStart(true));
         const QString exec = execLine(AutoStart::entryPath());
         QVERIFY(!exec.contains(u'\n'));
-        QCOMPARE(parseExec(exec), QStringList({executable, QStringLiteral("/startup")}));
+        QCOMPARE(parseExec(exec), QStringList({ executable, QStringLiteral("/startup") }));
     }
 
     void execOfASimplePathIsQuoted()
     {
         QCOMPARE(AutoStart::execValue(QStringLiteral("/usr/bin/orvanta")),
-                 QStringLiteral("\"/usr/bin/orvanta\" /startup"));
+            QStringLiteral("\"/usr/bin/orvanta\" /startup"));
         QCOMPARE(AutoStart::execValue(QStringLiteral("/a\"b$c`d\\e")),
-                 QStringLiteral("\"/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e\" /startup"));
+            QStringLiteral("\"/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e\" /startup"));
     }
 
     void entryIsACompleteDesktopEntry()
@@ -193,8 +193,8 @@ private slots:
     void defaultExecutableIsTheRunningOne()
     {
         QVERIFY(setAutoStart(true));
-        QCOMPARE(parseExec(execLine(AutoStart::entryPath())).value(0),
-                 QCoreApplication::applicationFilePath());
+        QCOMPARE(
+            parseExec(execLine(AutoStart::entryPath())).value(0), QCoreApplication::applicationFilePath());
         QVERIFY(setAutoStart(false));
     }
 
@@ -205,18 +205,18 @@ private slots:
         QVERIFY(QDir().mkpath(m_dir->path()));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^Failed to save auto start entry: ")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to save auto start entry: ")));
         QVERIFY(!AutoStart(QStringLiteral("/usr/bin/orvanta")).setAutoStart(true));
         QVERIFY(QFile::remove(m_configHome));
 
         // The entry's place holds a folder that is not empty: it can be neither written nor removed.
         QVERIFY(QDir().mkpath(AutoStart::entryPath() + QStringLiteral("/inside")));
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^Failed to save auto start entry: ")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to save auto start entry: ")));
         QVERIFY(!AutoStart(QStringLiteral("/usr/bin/orvanta")).setAutoStart(true));
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^Failed to save auto start entry: ")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to save auto start entry: ")));
         QVERIFY(!AutoStart(QStringLiteral("/usr/bin/orvanta")).setAutoStart(false));
     }
 

@@ -119,7 +119,7 @@ private slots:
         else
             QVERIFY(h->click(h->find(how, dialog)));
         QVERIFY(h->waitClosed(dialog));
-        QCOMPARE(answers(), QStringList{expected});
+        QCOMPARE(answers(), QStringList { expected });
     }
 
     void dialogTextsArePlainAndWidthIsLimited()
@@ -194,7 +194,7 @@ private slots:
         else
             QVERIFY(h->click(h->find(how, dialog)));
         QVERIFY(h->waitClosed(dialog));
-        QCOMPARE(answers(), QStringList{expected});
+        QCOMPARE(answers(), QStringList { expected });
     }
 
     void textInputDialogAnswersOnceAndStartsFromTheInitialText()
@@ -211,7 +211,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(dialog, "submit", Q_RETURN_ARG(QVariant, submittedAgain)));
         QCOMPARE(submittedAgain.toBool(), false);
         QVERIFY(h->waitClosed(dialog));
-        QCOMPARE(answers(), QStringList{QStringLiteral("string:My Device 2")});
+        QCOMPARE(answers(), QStringList { QStringLiteral("string:My Device 2") });
 
         // Opened again, it shows the initial text, not what was typed last time.
         dialog = open("textInputDialog");
@@ -244,7 +244,7 @@ private slots:
         else
             QVERIFY(h->click(h->find(how, sheet)));
         QVERIFY(h->waitClosed(sheet));
-        QCOMPARE(answers(), QStringList{expected});
+        QCOMPARE(answers(), QStringList { expected });
     }
 
     void confirmSheetColours_data()
@@ -268,11 +268,11 @@ private slots:
         QVERIFY(panel && button && title);
         const auto color = [&](const char *role) { return theme->property(role).value<QColor>(); };
         QCOMPARE(panel->property("color").value<QColor>(),
-                 color(dangerous ? "errorContainer" : "surfaceContainerLow"));
+            color(dangerous ? "errorContainer" : "surfaceContainerLow"));
         QCOMPARE(button->property("fillColor").value<QColor>(), color(dangerous ? "error" : "primary"));
         QCOMPARE(button->property("labelColor").value<QColor>(), color(dangerous ? "onError" : "onPrimary"));
-        QCOMPARE(title->property("color").value<QColor>(),
-                 color(dangerous ? "onErrorContainer" : "onSurface"));
+        QCOMPARE(
+            title->property("color").value<QColor>(), color(dangerous ? "onErrorContainer" : "onSurface"));
     }
 
     void sheetWidthFollowsTheWindow()
@@ -315,21 +315,20 @@ private slots:
     {
         QObject *dialog = h->find(QStringLiteral("confirmDialog"));
         QCOMPARE(h->find(QStringLiteral("cancelButton"), dialog)->property("text").toString(),
-                 QStringLiteral("Cancel"));
+            QStringLiteral("Cancel"));
 
         QmlTestHarness translated;
-        translated.engine().rootContext()->setContextProperty(
-                QStringLiteral("t"),
-                QVariantMap{{QStringLiteral("common"),
-                             QVariantMap{{QStringLiteral("cancel"), QStringLiteral("Abbrechen")},
-                                         {QStringLiteral("ok"), QStringLiteral("ОК")}}}});
+        translated.engine().rootContext()->setContextProperty(QStringLiteral("t"),
+            QVariantMap { { QStringLiteral("common"),
+                QVariantMap { { QStringLiteral("cancel"), QStringLiteral("Abbrechen") },
+                    { QStringLiteral("ok"), QStringLiteral("ОК") } } } });
         QVERIFY(translated.load(kWindow));
-        for (const char *name : {"confirmDialog", "textInputDialog"}) {
+        for (const char *name : { "confirmDialog", "textInputDialog" }) {
             QObject *d = translated.find(QString::fromLatin1(name));
             QCOMPARE(translated.find(QStringLiteral("cancelButton"), d)->property("text").toString(),
-                     QStringLiteral("Abbrechen"));
+                QStringLiteral("Abbrechen"));
             QCOMPARE(translated.find(QStringLiteral("okButton"), d)->property("text").toString(),
-                     QStringLiteral("ОК"));
+                QStringLiteral("ОК"));
         }
     }
 
@@ -348,7 +347,7 @@ private slots:
 
         QMetaObject::invokeMethod(navigator, "popToFirstRoute");
         QTRY_COMPARE(navigator->property("depth").toInt(), 1);
-        QTRY_COMPARE(answers(), QStringList{QStringLiteral("undefined:undefined")});
+        QTRY_COMPARE(answers(), QStringList { QStringLiteral("undefined:undefined") });
         // The dialog opened through the navigator is destroyed once closed.
         QTRY_VERIFY(!h->find(QStringLiteral("pushedDialog")));
         QTRY_COMPARE(navigator->property("openPopups").toList().size(), 0);

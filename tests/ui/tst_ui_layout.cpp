@@ -66,7 +66,7 @@ private slots:
         QTest::newRow("narrow with insets") << 420.0 << QMarginsF(20, 0, 20, 0) << 380.0 << 20.0 << 20.0;
         QTest::newRow("infinite keeps the insets") << inf << QMarginsF(12, 0, 8, 0) << 500.0 << 12.0 << 8.0;
         QTest::newRow("NaN keeps the insets")
-                << std::nan("") << QMarginsF(12, 0, 8, 0) << 500.0 << 12.0 << 8.0;
+            << std::nan("") << QMarginsF(12, 0, 8, 0) << 500.0 << 12.0 << 8.0;
         QTest::newRow("smaller than the insets") << 30.0 << QMarginsF(20, 0, 20, 0) << 0.0 << 20.0 << 20.0;
         QTest::newRow("zero") << 0.0 << QMarginsF() << 0.0 << 0.0 << 0.0;
     }
@@ -78,7 +78,7 @@ private slots:
         QFETCH(double, width);
         QFETCH(double, left);
         QFETCH(double, right);
-        QCOMPARE(ContentWidth::create(available, insets), (ContentWidth{width, left, right}));
+        QCOMPARE(ContentWidth::create(available, insets), (ContentWidth { width, left, right }));
     }
 
     void contentPadding_data()
@@ -147,7 +147,7 @@ private slots:
         // The builder stands in a 300 wide item; only the window's width counts.
         QCOMPARE(h.find(QStringLiteral("builder"))->property("compact").toBool(), compact);
         QCOMPARE(h.find(QStringLiteral("builderChild"))->property("text").toString(),
-                 compact ? QStringLiteral("compact") : QStringLiteral("wide"));
+            compact ? QStringLiteral("compact") : QStringLiteral("wide"));
         auto *pageBody = h.find(QStringLiteral("pageBody"));
         QCOMPARE(pageBody->property("inset").toDouble(), compact ? 8.0 : 24.0);
     }

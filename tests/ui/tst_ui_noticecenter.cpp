@@ -13,8 +13,8 @@ private slots:
         NoticeCenter center;
         QSignalSpy spy(&center, &NoticeCenter::noticeRequested);
         center.showSnack(QStringLiteral("Image added to Gallery"));
-        center.showErrorSnack(QStringLiteral("Laptop: Pairing request declined"),
-                              {QStringLiteral("Retry"), [] {}});
+        center.showErrorSnack(
+            QStringLiteral("Laptop: Pairing request declined"), { QStringLiteral("Retry"), [] {} });
         QCOMPARE(spy.size(), 2);
         QCOMPARE(spy[0][0].value<NoticeCenter::Kind>(), NoticeCenter::Kind::Info);
         QCOMPARE(spy[0][1].toString(), QStringLiteral("Image added to Gallery"));
@@ -31,9 +31,9 @@ private slots:
         QSignalSpy spy(&center, &NoticeCenter::noticeRequested);
         int first = 0;
         int second = 0;
-        center.showSnack(QStringLiteral("one"), {QStringLiteral("Undo"), [&] { ++first; }});
+        center.showSnack(QStringLiteral("one"), { QStringLiteral("Undo"), [&] { ++first; } });
         const quint64 firstId = spy[0][3].toULongLong();
-        center.showSnack(QStringLiteral("two"), {QStringLiteral("Undo"), [&] { ++second; }});
+        center.showSnack(QStringLiteral("two"), { QStringLiteral("Undo"), [&] { ++second; } });
         const quint64 secondId = spy[1][3].toULongLong();
         QVERIFY(firstId != secondId);
 
@@ -50,7 +50,7 @@ private slots:
         NoticeCenter center;
         QSignalSpy spy(&center, &NoticeCenter::noticeRequested);
         int pressed = 0;
-        center.showSnack(QStringLiteral("one"), {QStringLiteral("Undo"), [&] { ++pressed; }});
+        center.showSnack(QStringLiteral("one"), { QStringLiteral("Undo"), [&] { ++pressed; } });
         const quint64 id = spy[0][3].toULongLong();
         center.showErrorSnack(QStringLiteral("two"));
         center.triggerAction(id);

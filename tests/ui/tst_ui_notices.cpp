@@ -45,8 +45,8 @@ QObject *call(QQuickWindow *window, const char *function, const QVariant &argume
 {
     QVariant result;
     if (argument.isValid())
-        QMetaObject::invokeMethod(window, function, Q_RETURN_ARG(QVariant, result),
-                                  Q_ARG(QVariant, argument));
+        QMetaObject::invokeMethod(
+            window, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, argument));
     else
         QMetaObject::invokeMethod(window, function, Q_RETURN_ARG(QVariant, result));
     return result.value<QObject *>();
@@ -130,8 +130,8 @@ private slots:
         QVERIFY(h->find<QQuickItem>(QStringLiteral("noticeClose"), plain)->isVisible());
         QVERIFY(!h->find<QQuickItem>(QStringLiteral("noticeAction"), plain)->isVisible());
         QVERIFY(h->click(h->find(QStringLiteral("noticeClose"), plain)));
-        QTRY_VERIFY_WITH_TIMEOUT(!h->find(QStringLiteral("host"))->property("current").value<QObject *>(),
-                                 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !h->find(QStringLiteral("host"))->property("current").value<QObject *>(), 1000);
 
         QObject *withAction = call(h->window(), "showWithAction");
         auto *action = h->find<QQuickItem>(QStringLiteral("noticeAction"), withAction);
@@ -141,8 +141,8 @@ private slots:
         QTest::qWait(200); // past the opening fade
         QVERIFY(h->click(action));
         QCOMPARE(h->window()->property("undoPresses").toInt(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!h->find(QStringLiteral("host"))->property("current").value<QObject *>(),
-                                 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !h->find(QStringLiteral("host"))->property("current").value<QObject *>(), 1000);
     }
 
     void fixedOrFloating()
@@ -170,8 +170,8 @@ private slots:
             QTest::mouseMove(h->window(), start + QPoint(0, dy), 10);
         QTest::mouseRelease(h->window(), Qt::LeftButton, Qt::NoModifier, start + QPoint(0, 60), 10);
         // Well before the notice's own 4 s are up.
-        QTRY_VERIFY_WITH_TIMEOUT(!h->find(QStringLiteral("host"))->property("current").value<QObject *>(),
-                                 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !h->find(QStringLiteral("host"))->property("current").value<QObject *>(), 1000);
     }
 
     void swipeUpDoesNotDismissAFixedNotice()
@@ -196,8 +196,8 @@ private slots:
         QVERIFY(notice);
         QCOMPARE(notice->property("kind").toString(), QStringLiteral("error"));
         auto *message = h->find(QStringLiteral("noticeMessage"), notice);
-        QCOMPARE(message->property("text").toString(),
-                 QStringLiteral("<b>Laptop</b>: Screen capture failed"));
+        QCOMPARE(
+            message->property("text").toString(), QStringLiteral("<b>Laptop</b>: Screen capture failed"));
         QCOMPARE(message->property("textFormat").toInt(), int(Qt::PlainText));
         // The other host does not serve the singleton.
         QVERIFY(!h->find(QStringLiteral("other"))->property("current").value<QObject *>());
@@ -212,8 +212,8 @@ private slots:
         NoticeCenter center;
         QMetaObject::invokeMethod(h->window(), "attachCenter", Q_ARG(QVariant, QVariant::fromValue(&center)));
         int retries = 0;
-        center.showErrorSnack(QStringLiteral("Laptop is offline"),
-                              {QStringLiteral("Retry"), [&] { ++retries; }});
+        center.showErrorSnack(
+            QStringLiteral("Laptop is offline"), { QStringLiteral("Retry"), [&] { ++retries; } });
         QObject *host = h->find(QStringLiteral("host"));
         auto *notice = host->property("current").value<QObject *>();
         QVERIFY(notice);
@@ -230,8 +230,8 @@ private slots:
         QCOMPARE(notice->property("kind").toString(), QStringLiteral("info"));
         QCOMPARE(notice->property("duration").toInt(), 4000);
         QVERIFY(h->find<QQuickItem>(QStringLiteral("noticeClose"), notice)->isVisible());
-        QMetaObject::invokeMethod(h->window(), "attachCenter",
-                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(nullptr)));
+        QMetaObject::invokeMethod(
+            h->window(), "attachCenter", Q_ARG(QVariant, QVariant::fromValue<QObject *>(nullptr)));
     }
 };
 

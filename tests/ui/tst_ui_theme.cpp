@@ -16,37 +16,49 @@ struct Pair
 
 // Every role that carries text or icons, on the roles it is drawn over.
 const Pair kTextPairs[] = {
-        {"onPrimary/primary", &ColorScheme::onPrimary, &ColorScheme::primary},
-        {"onPrimaryContainer/primaryContainer", &ColorScheme::onPrimaryContainer,
-         &ColorScheme::primaryContainer},
-        {"onSecondary/secondary", &ColorScheme::onSecondary, &ColorScheme::secondary},
-        {"onSecondaryContainer/secondaryContainer", &ColorScheme::onSecondaryContainer,
-         &ColorScheme::secondaryContainer},
-        {"onTertiary/tertiary", &ColorScheme::onTertiary, &ColorScheme::tertiary},
-        {"onTertiaryContainer/tertiaryContainer", &ColorScheme::onTertiaryContainer,
-         &ColorScheme::tertiaryContainer},
-        {"onError/error", &ColorScheme::onError, &ColorScheme::error},
-        {"onErrorContainer/errorContainer", &ColorScheme::onErrorContainer, &ColorScheme::errorContainer},
-        {"onBackground/background", &ColorScheme::onBackground, &ColorScheme::background},
-        {"onSurface/surface", &ColorScheme::onSurface, &ColorScheme::surface},
-        {"onSurface/surfaceContainerLow", &ColorScheme::onSurface, &ColorScheme::surfaceContainerLow},
-        {"onSurface/surfaceContainer", &ColorScheme::onSurface, &ColorScheme::surfaceContainer},
-        {"onSurface/surfaceContainerHigh", &ColorScheme::onSurface, &ColorScheme::surfaceContainerHigh},
-        {"onSurface/surfaceContainerHighest", &ColorScheme::onSurface, &ColorScheme::surfaceContainerHighest},
-        {"onSurfaceVariant/surface", &ColorScheme::onSurfaceVariant, &ColorScheme::surface},
-        {"onSurfaceVariant/surfaceVariant", &ColorScheme::onSurfaceVariant, &ColorScheme::surfaceVariant},
-        {"onSurfaceVariant/surfaceContainerHigh", &ColorScheme::onSurfaceVariant,
-         &ColorScheme::surfaceContainerHigh},
-        {"onInverseSurface/inverseSurface", &ColorScheme::onInverseSurface, &ColorScheme::inverseSurface},
-        {"inversePrimary/inverseSurface", &ColorScheme::inversePrimary, &ColorScheme::inverseSurface},
-        {"primary/surface", &ColorScheme::primary, &ColorScheme::surface},
-        {"primary/surfaceContainerHigh", &ColorScheme::primary, &ColorScheme::surfaceContainerHigh},
-        {"error/surface", &ColorScheme::error, &ColorScheme::surface},
+    { "onPrimary/primary", &ColorScheme::onPrimary, &ColorScheme::primary },
+    { "onPrimaryContainer/primaryContainer", &ColorScheme::onPrimaryContainer,
+        &ColorScheme::primaryContainer },
+    { "onSecondary/secondary", &ColorScheme::onSecondary, &ColorScheme::secondary },
+    { "onSecondaryContainer/secondaryContainer", &ColorScheme::onSecondaryContainer,
+        &ColorScheme::secondaryContainer },
+    { "onTertiary/tertiary", &ColorScheme::onTertiary, &ColorScheme::tertiary },
+    { "onTertiaryContainer/tertiaryContainer", &ColorScheme::onTertiaryContainer,
+        &ColorScheme::tertiaryContainer },
+    { "onError/error", &ColorScheme::onError, &ColorScheme::error },
+    { "onErrorContainer/errorContainer", &ColorScheme::onErrorContainer, &ColorScheme::errorContainer },
+    { "onBackground/background", &ColorScheme::onBackground, &ColorScheme::background },
+    { "onSurface/surface", &ColorScheme::onSurface, &ColorScheme::surface },
+    { "onSurface/surfaceContainerLow", &ColorScheme::onSurface, &ColorScheme::surfaceContainerLow },
+    { "onSurface/surfaceContainer", &ColorScheme::onSurface, &ColorScheme::surfaceContainer },
+    { "onSurface/surfaceContainerHigh", &ColorScheme::onSurface, &ColorScheme::surfaceContainerHigh },
+    { "onSurface/surfaceContainerHighest", &ColorScheme::onSurface, &ColorScheme::surfaceContainerHighest },
+    { "onSurfaceVariant/surface", &ColorScheme::onSurfaceVariant, &ColorScheme::surface },
+    { "onSurfaceVariant/surfaceVariant", &ColorScheme::onSurfaceVariant, &ColorScheme::surfaceVariant },
+    { "onSurfaceVariant/surfaceContainerHigh", &ColorScheme::onSurfaceVariant,
+        &ColorScheme::surfaceContainerHigh },
+    { "onInverseSurface/inverseSurface", &ColorScheme::onInverseSurface, &ColorScheme::inverseSurface },
+    { "inversePrimary/inverseSurface", &ColorScheme::inversePrimary, &ColorScheme::inverseSurface },
+    { "primary/surface", &ColorScheme::primary, &ColorScheme::surface },
+    { "primary/surfaceContainerHigh", &ColorScheme::primary, &ColorScheme::surfaceContainerHigh },
+    { "error/surface", &ColorScheme::error, &ColorScheme::surface },
 };
 
 const QRgb kSeeds[] = {
-        kDefaultSeedColor, 0xFF6750A4, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF,
-        0xFFFF00FF,        0xFF000000, 0xFFFFFFFF, 0xFF808080, 0xFF3F51B5, 0xFFFF9800, 0xFF795548,
+    kDefaultSeedColor,
+    0xFF6750A4,
+    0xFFFF0000,
+    0xFF00FF00,
+    0xFF0000FF,
+    0xFFFFFF00,
+    0xFF00FFFF,
+    0xFFFF00FF,
+    0xFF000000,
+    0xFFFFFFFF,
+    0xFF808080,
+    0xFF3F51B5,
+    0xFFFF9800,
+    0xFF795548,
 };
 
 double tone(const QColor &color)
@@ -74,7 +86,7 @@ private slots:
         // A stored colour without alpha still seeds an opaque scheme.
         QCOMPARE(seedColorFor(0x00112233, std::nullopt), QRgb(0xFF112233));
         QCOMPARE(seedColorScheme(Brightness::Dark, 0xFF112233, 0xFF445566),
-                 colorSchemeFromSeed(Brightness::Dark, 0xFF112233));
+            colorSchemeFromSeed(Brightness::Dark, 0xFF112233));
     }
 
     void textRolesAreReadable_data()
@@ -82,7 +94,7 @@ private slots:
         QTest::addColumn<QRgb>("seed");
         QTest::addColumn<bool>("dark");
         for (const QRgb seed : kSeeds) {
-            for (const bool dark : {false, true}) {
+            for (const bool dark : { false, true }) {
                 QTest::addRow("%08x %s", seed, dark ? "dark" : "light") << seed << dark;
             }
         }
@@ -95,11 +107,11 @@ private slots:
         const ColorScheme scheme = colorSchemeFromSeed(dark ? Brightness::Dark : Brightness::Light, seed);
         for (const Pair &pair : kTextPairs) {
             const double ratio = ColorMath::contrastRatio(scheme.*pair.foreground, scheme.*pair.background);
-            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2 (%3 on %4)")
-                                                      .arg(QLatin1String(pair.text))
-                                                      .arg(ratio, 0, 'f', 2)
-                                                      .arg((scheme.*pair.foreground).name(),
-                                                           (scheme.*pair.background).name())));
+            QVERIFY2(ratio >= 4.5,
+                qPrintable(QStringLiteral("%1: %2 (%3 on %4)")
+                               .arg(QLatin1String(pair.text))
+                               .arg(ratio, 0, 'f', 2)
+                               .arg((scheme.*pair.foreground).name(), (scheme.*pair.background).name())));
         }
         // Outlines separate shapes; they only need the non-text contrast.
         QVERIFY(ColorMath::contrastRatio(scheme.outline, scheme.surface) >= 3.0);
@@ -110,16 +122,16 @@ private slots:
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QColor>("color");
         QTest::addColumn<double>("expectedTone");
-        for (const bool dark : {false, true}) {
+        for (const bool dark : { false, true }) {
             const ColorScheme s
-                    = colorSchemeFromSeed(dark ? Brightness::Dark : Brightness::Light, kDefaultSeedColor);
+                = colorSchemeFromSeed(dark ? Brightness::Dark : Brightness::Light, kDefaultSeedColor);
             const char *b = dark ? "dark" : "light";
             QTest::addRow("%s primary", b) << dark << s.primary << (dark ? 80.0 : 40.0);
             QTest::addRow("%s onPrimary", b) << dark << s.onPrimary << (dark ? 20.0 : 100.0);
             QTest::addRow("%s primaryContainer", b) << dark << s.primaryContainer << (dark ? 30.0 : 90.0);
             QTest::addRow("%s surface", b) << dark << s.surface << (dark ? 6.0 : 98.0);
             QTest::addRow("%s surfaceContainerHigh", b)
-                    << dark << s.surfaceContainerHigh << (dark ? 17.0 : 92.0);
+                << dark << s.surfaceContainerHigh << (dark ? 17.0 : 92.0);
             QTest::addRow("%s onSurface", b) << dark << s.onSurface << (dark ? 90.0 : 10.0);
             QTest::addRow("%s error", b) << dark << s.error << (dark ? 80.0 : 40.0);
             QTest::addRow("%s inverseSurface", b) << dark << s.inverseSurface << (dark ? 90.0 : 20.0);
@@ -132,7 +144,7 @@ private slots:
         QFETCH(double, expectedTone);
         // 8-bit channels put a colour within about half a tone of where it was computed.
         QVERIFY2(qAbs(tone(color) - expectedTone) < 0.75,
-                 qPrintable(QStringLiteral("%1 has tone %2").arg(color.name()).arg(tone(color))));
+            qPrintable(QStringLiteral("%1 has tone %2").arg(color.name()).arg(tone(color))));
     }
 
     void primaryKeepsTheSeedsHue_data()
@@ -149,20 +161,20 @@ private slots:
     {
         QFETCH(QRgb, seed);
         const double seedHue = ColorMath::toLch(QColor::fromRgb(seed)).h;
-        for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
+        for (const Brightness b : { Brightness::Light, Brightness::Dark }) {
             const ColorScheme s = colorSchemeFromSeed(b, seed);
-            for (const QColor &c : {s.primary, s.primaryContainer, s.secondaryContainer}) {
+            for (const QColor &c : { s.primary, s.primaryContainer, s.secondaryContainer }) {
                 double difference = qAbs(ColorMath::toLch(c).h - seedHue);
                 difference = std::min(difference, 360 - difference);
                 QVERIFY2(difference < 6,
-                         qPrintable(QStringLiteral("%1 vs seed hue %2").arg(c.name()).arg(seedHue)));
+                    qPrintable(QStringLiteral("%1 vs seed hue %2").arg(c.name()).arg(seedHue)));
             }
         }
     }
 
     void neutralsDoNotTakeTheSeedsColour()
     {
-        for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
+        for (const Brightness b : { Brightness::Light, Brightness::Dark }) {
             const ColorScheme red = colorSchemeFromSeed(b, 0xFFFF0000);
             const ColorScheme blue = colorSchemeFromSeed(b, 0xFF0000FF);
             QCOMPARE(red.surface, blue.surface);
@@ -203,7 +215,7 @@ private slots:
     void derivedColours()
     {
         AppTheme theme;
-        for (const AppTheme::Mode mode : {AppTheme::Light, AppTheme::Dark}) {
+        for (const AppTheme::Mode mode : { AppTheme::Light, AppTheme::Dark }) {
             theme.setMode(mode);
             const bool dark = mode == AppTheme::Dark;
             QCOMPARE(theme.gradientTop().rgb(), theme.primary().rgb());

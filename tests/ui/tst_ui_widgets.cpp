@@ -51,7 +51,7 @@ private slots:
 
     void iconsAreGlyphsOfTheIconFont()
     {
-        for (const auto &[name, size] : {std::pair{"closeIcon", 24.0}, std::pair{"longIcon", 18.0}}) {
+        for (const auto &[name, size] : { std::pair { "closeIcon", 24.0 }, std::pair { "longIcon", 18.0 } }) {
             auto *icon = h->find<QQuickItem>(QString::fromLatin1(name));
             QVERIFY(icon);
             auto *glyph = icon->property("glyph").value<QQuickItem *>();
@@ -68,8 +68,8 @@ private slots:
         QObject *theme = h->singleton("Theme");
         QQuickWindow *window = h->window();
         theme->setProperty("mode", 1); // Light
-        QCOMPARE(window->property("materialPrimary").value<QColor>(),
-                 theme->property("primary").value<QColor>());
+        QCOMPARE(
+            window->property("materialPrimary").value<QColor>(), theme->property("primary").value<QColor>());
         QCOMPARE(window->color(), theme->property("surface").value<QColor>());
         const QColor light = window->color();
 
@@ -81,8 +81,8 @@ private slots:
         QCOMPARE(window->property("materialBackground").value<QColor>(), window->color());
 
         theme->setProperty("primaryColor", QColor(0xFF1565C0));
-        QCOMPARE(window->property("materialPrimary").value<QColor>(),
-                 theme->property("primary").value<QColor>());
+        QCOMPARE(
+            window->property("materialPrimary").value<QColor>(), theme->property("primary").value<QColor>());
         QCOMPARE(h->find(QStringLiteral("backdrop"))->property("opacity").toDouble(), 0.93);
     }
 
@@ -126,13 +126,11 @@ private slots:
     {
         QObject *theme = h->singleton("Theme");
         const QColor onSurface = theme->property("onSurface").value<QColor>();
-        for (const char *name : {"disabledFilled", "disabledText"}) {
+        for (const char *name : { "disabledFilled", "disabledText" }) {
             auto *button = h->find<QQuickItem>(QString::fromLatin1(name));
             QVERIFY(button);
-            const QColor label = button->property("contentItem")
-                                         .value<QQuickItem *>()
-                                         ->property("color")
-                                         .value<QColor>();
+            const QColor label
+                = button->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
             QCOMPARE(label.rgb(), onSurface.rgb());
             QVERIFY(qAbs(label.alphaF() - 0.38) < 0.01);
         }

@@ -34,16 +34,16 @@ QString logLevelName(QtMsgType type)
 QString formatLogRecord(QtMsgType type, const char *category, const QString &message, const QDateTime &time)
 {
     const QString level
-            = (QLatin1Char('[') + logLevelName(type) + QLatin1Char(']')).rightJustified(9, QLatin1Char(' '));
+        = (QLatin1Char('[') + logLevelName(type) + QLatin1Char(']')).rightJustified(9, QLatin1Char(' '));
     const QString logger = QString::fromUtf8(category ? category : "default");
     return formatLogTime(time) + QLatin1Char(' ') + level + QStringLiteral(" [") + logger
-           + QStringLiteral("] ") + message;
+        + QStringLiteral("] ") + message;
 }
 
 void printLogRecord(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const QByteArray text
-            = formatLogRecord(type, context.category, message, QDateTime::currentDateTime()).toUtf8() + '\n';
+        = formatLogRecord(type, context.category, message, QDateTime::currentDateTime()).toUtf8() + '\n';
     // Workers may log too; one record's lines stay together.
     static QBasicMutex mutex;
     const QMutexLocker locker(&mutex);

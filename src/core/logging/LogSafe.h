@@ -6,8 +6,11 @@
 // line break becomes a blank, so a peer cannot forge lines of its own.
 QString logSafe(QString text);
 
-template<typename Record>
-    requires requires(const Record &record) { record.toString(); }
+template <typename Record>
+requires requires(const Record &record)
+{
+    record.toString();
+}
 QString logSafe(const Record &record)
 {
     return logSafe(record.toString());

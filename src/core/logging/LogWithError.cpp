@@ -1,7 +1,7 @@
 #include "core/logging/LogWithError.h"
 
 void logWithError(QtMsgType type, LoggerFunction category, const QString &message, const QString &error,
-                  const QString &stackTrace)
+    const QString &stackTrace)
 {
     const QLoggingCategory &logger = category();
     if (!logger.isEnabled(type))
@@ -30,8 +30,8 @@ void logWithError(QtMsgType type, LoggerFunction category, const QString &messag
     }
 }
 
-void logWarning(LoggerFunction category, const QString &message, const std::exception &error,
-                const QString &stackTrace)
+void logWarning(
+    LoggerFunction category, const QString &message, const std::exception &error, const QString &stackTrace)
 {
     logWithError(QtWarningMsg, category, message, QString::fromUtf8(error.what()), stackTrace);
 }

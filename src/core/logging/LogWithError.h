@@ -12,19 +12,19 @@ using LoggerFunction = const QLoggingCategory &(*)();
 // the error, then the stack trace, each on its own line(s). Empty texts are left out.
 // Usage: logWarning(lcTrayHelper, QStringLiteral("Failed to init tray"), error);
 void logWithError(QtMsgType type, LoggerFunction category, const QString &message, const QString &error,
-                  const QString &stackTrace = QString());
+    const QString &stackTrace = QString());
 
 inline void logWarning(LoggerFunction category, const QString &message, const QString &error,
-                       const QString &stackTrace = QString())
+    const QString &stackTrace = QString())
 {
     logWithError(QtWarningMsg, category, message, error, stackTrace);
 }
 
 void logWarning(LoggerFunction category, const QString &message, const std::exception &error,
-                const QString &stackTrace = QString());
+    const QString &stackTrace = QString());
 
 inline void logInfo(LoggerFunction category, const QString &message, const QString &error,
-                    const QString &stackTrace = QString())
+    const QString &stackTrace = QString())
 {
     logWithError(QtInfoMsg, category, message, error, stackTrace);
 }

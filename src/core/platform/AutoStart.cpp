@@ -72,7 +72,8 @@ bool fail(const QString &error)
 
 } // namespace
 
-AutoStart::AutoStart(QString executablePath) : m_executablePath(std::move(executablePath))
+AutoStart::AutoStart(QString executablePath)
+    : m_executablePath(std::move(executablePath))
 {
     if (m_executablePath.isEmpty())
         m_executablePath = QCoreApplication::applicationFilePath();
@@ -96,7 +97,7 @@ QByteArray AutoStart::entryContents() const
                                         "Exec=%1\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                                 .arg(execValue(m_executablePath));
+                             .arg(execValue(m_executablePath));
     return text.toUtf8();
 }
 

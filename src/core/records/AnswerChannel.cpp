@@ -25,8 +25,8 @@ QString AnswerChannel::toString() const
                     : QStringLiteral("AnswerChannel(closed: false)");
 }
 
-QCoro::Task<std::optional<bool>> waitForAnswer(std::shared_ptr<AnswerChannel> channel,
-                                               std::chrono::milliseconds timeout)
+QCoro::Task<std::optional<bool>> waitForAnswer(
+    std::shared_ptr<AnswerChannel> channel, std::chrono::milliseconds timeout)
 {
     if (!channel->isClosed())
         co_await qCoro(channel.get(), &AnswerChannel::finished, timeout);

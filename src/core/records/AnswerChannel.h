@@ -39,5 +39,5 @@ private:
 
 // The answer of `channel`, or nothing when it closes without one or `timeout` passes first.
 // The coroutine keeps the channel alive while it waits.
-QCoro::Task<std::optional<bool>> waitForAnswer(std::shared_ptr<AnswerChannel> channel,
-                                               std::chrono::milliseconds timeout);
+QCoro::Task<std::optional<bool>> waitForAnswer(
+    std::shared_ptr<AnswerChannel> channel, std::chrono::milliseconds timeout);

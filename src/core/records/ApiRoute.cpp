@@ -61,7 +61,7 @@ QString deviceRouteUrl(ApiRoute route, const Device &device, const RouteQuery &q
     pairs.reserve(query.size());
     for (const auto &[key, value] : query) {
         pairs << QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=')
-                         + QString::fromLatin1(QUrl::toPercentEncoding(value));
+                + QString::fromLatin1(QUrl::toPercentEncoding(value));
     }
     return url + QLatin1Char('?') + pairs.join(QLatin1Char('&'));
 }

@@ -12,8 +12,8 @@ struct Device;
 enum class ApiRoute { info, hello, pair, notify, capture, preUpload, upload, cancel, show };
 
 inline constexpr std::array<ApiRoute, 9> kAllApiRoutes
-        = {ApiRoute::info,      ApiRoute::hello,  ApiRoute::pair,   ApiRoute::notify, ApiRoute::capture,
-           ApiRoute::preUpload, ApiRoute::upload, ApiRoute::cancel, ApiRoute::show};
+    = { ApiRoute::info, ApiRoute::hello, ApiRoute::pair, ApiRoute::notify, ApiRoute::capture,
+          ApiRoute::preUpload, ApiRoute::upload, ApiRoute::cancel, ApiRoute::show };
 
 QString apiRouteName(ApiRoute route);
 // The full path, e.g. "/zunaro/remote/pre-upload".

@@ -19,24 +19,24 @@ Json CaptureDto::toJson() const
 CaptureDto CaptureDto::fromJson(const Json &json)
 {
     const JsonObjectReader reader(json, typeName);
-    return CaptureDto{
-            .pairId = reader.text("pairId"),
-            .captureId = reader.text("captureId"),
-            .captureMode = reader.integer("captureMode"),
-            .monitor = reader.optionalInteger("monitor"),
-            .includeCursor = reader.optionalFlag("includeCursor"),
+    return CaptureDto {
+        .pairId = reader.text("pairId"),
+        .captureId = reader.text("captureId"),
+        .captureMode = reader.integer("captureMode"),
+        .monitor = reader.optionalInteger("monitor"),
+        .includeCursor = reader.optionalFlag("includeCursor"),
     };
 }
 
 QString CaptureDto::toString() const
 {
     return RecordText(typeName)
-            .field("pairId", pairId)
-            .field("captureId", captureId)
-            .field("captureMode", captureMode)
-            .field("monitor", monitor)
-            .field("includeCursor", includeCursor)
-            .toString();
+        .field("pairId", pairId)
+        .field("captureId", captureId)
+        .field("captureMode", captureMode)
+        .field("monitor", monitor)
+        .field("includeCursor", includeCursor)
+        .toString();
 }
 
 size_t qHash(const CaptureDto &dto, size_t seed) noexcept

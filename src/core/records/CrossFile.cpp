@@ -23,33 +23,33 @@ Json CrossFile::toJson() const
 CrossFile CrossFile::fromJson(const Json &json)
 {
     const JsonObjectReader reader(json, typeName);
-    return CrossFile{
-            .name = reader.text("name"),
-            .fileType = reader.enumeration("fileType", fileTypeFromName, FileType::other),
-            .size = reader.integer("size"),
-            .thumbnail = reader.optionalBytes("thumbnail"),
-            .path = reader.optionalText("path"),
-            .bytes = reader.optionalBytes("bytes"),
-            .timestamp = reader.optionalTime("timestamp"),
-            .fingerprint = reader.optionalText("fingerprint"),
-            .alias = reader.optionalText("alias"),
+    return CrossFile {
+        .name = reader.text("name"),
+        .fileType = reader.enumeration("fileType", fileTypeFromName, FileType::other),
+        .size = reader.integer("size"),
+        .thumbnail = reader.optionalBytes("thumbnail"),
+        .path = reader.optionalText("path"),
+        .bytes = reader.optionalBytes("bytes"),
+        .timestamp = reader.optionalTime("timestamp"),
+        .fingerprint = reader.optionalText("fingerprint"),
+        .alias = reader.optionalText("alias"),
     };
 }
 
 QString CrossFile::toString() const
 {
     return RecordText(typeName)
-            .field("name", name)
-            .field("fileType", fileType)
-            .field("size", size)
-            .raw("thumbnail", byteCountText(thumbnail))
-            .field("path", path)
-            .raw("bytes", byteCountText(bytes))
-            .toString();
+        .field("name", name)
+        .field("fileType", fileType)
+        .field("size", size)
+        .raw("thumbnail", byteCountText(thumbnail))
+        .field("path", path)
+        .raw("bytes", byteCountText(bytes))
+        .toString();
 }
 
 size_t qHash(const CrossFile &file, size_t seed) noexcept
 {
     return hashFields(seed, file.name, file.fileType, file.size, file.thumbnail, file.path, file.bytes,
-                      file.timestamp, file.fingerprint, file.alias);
+        file.timestamp, file.fingerprint, file.alias);
 }

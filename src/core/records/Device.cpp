@@ -21,32 +21,32 @@ Json Device::toJson() const
 Device Device::fromJson(const Json &json)
 {
     const JsonObjectReader reader(json, typeName);
-    return Device{
-            .ip = reader.text("ip"),
-            .port = reader.integer("port"),
-            .fingerprint = reader.text("fingerprint"),
-            .alias = reader.text("alias"),
-            .deviceModel = reader.optionalText("deviceModel"),
-            .deviceType = reader.enumeration("deviceType", deviceTypeFromName, DeviceType::unknown),
-            .monitorCount = reader.optionalInteger("monitorCount"),
+    return Device {
+        .ip = reader.text("ip"),
+        .port = reader.integer("port"),
+        .fingerprint = reader.text("fingerprint"),
+        .alias = reader.text("alias"),
+        .deviceModel = reader.optionalText("deviceModel"),
+        .deviceType = reader.enumeration("deviceType", deviceTypeFromName, DeviceType::unknown),
+        .monitorCount = reader.optionalInteger("monitorCount"),
     };
 }
 
 QString Device::toString() const
 {
     return RecordText(typeName)
-            .field("ip", ip)
-            .field("port", port)
-            .field("fingerprint", fingerprint)
-            .field("alias", alias)
-            .field("deviceModel", deviceModel)
-            .field("deviceType", deviceType)
-            .field("monitorCount", monitorCount)
-            .toString();
+        .field("ip", ip)
+        .field("port", port)
+        .field("fingerprint", fingerprint)
+        .field("alias", alias)
+        .field("deviceModel", deviceModel)
+        .field("deviceType", deviceType)
+        .field("monitorCount", monitorCount)
+        .toString();
 }
 
 size_t qHash(const Device &device, size_t seed) noexcept
 {
     return hashFields(seed, device.ip, device.port, device.fingerprint, device.alias, device.deviceModel,
-                      device.deviceType, device.monitorCount);
+        device.deviceType, device.monitorCount);
 }

@@ -4,9 +4,8 @@
 
 namespace {
 
-constexpr std::array<DeviceType, 7> kAll
-        = {DeviceType::android, DeviceType::ios,     DeviceType::mac,       DeviceType::windows,
-           DeviceType::linux,   DeviceType::unknown, DeviceType::thisDevice};
+constexpr std::array<DeviceType, 7> kAll = { DeviceType::android, DeviceType::ios, DeviceType::mac,
+    DeviceType::windows, DeviceType::linux, DeviceType::unknown, DeviceType::thisDevice };
 
 } // namespace
 

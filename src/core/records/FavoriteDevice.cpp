@@ -21,14 +21,14 @@ FavoriteDevice FavoriteDevice::copyWith(const Changes &changes) const
 
 Device FavoriteDevice::toDevice(const QString &address) const
 {
-    return Device{
-            .ip = address,
-            .port = port,
-            .fingerprint = fingerprint,
-            .alias = alias,
-            .deviceModel = deviceModel,
-            .deviceType = deviceType,
-            .monitorCount = std::nullopt,
+    return Device {
+        .ip = address,
+        .port = port,
+        .fingerprint = fingerprint,
+        .alias = alias,
+        .deviceModel = deviceModel,
+        .deviceType = deviceType,
+        .monitorCount = std::nullopt,
     };
 }
 
@@ -53,43 +53,43 @@ Json FavoriteDevice::toJson() const
 FavoriteDevice FavoriteDevice::fromJson(const Json &json)
 {
     const JsonObjectReader reader(json, typeName);
-    return FavoriteDevice{
-            .id = reader.text("id"),
-            .fingerprint = reader.text("fingerprint"),
-            .ip = reader.text("ip"),
-            .port = reader.integer("port"),
-            .alias = reader.text("alias"),
-            .deviceType = reader.enumeration("deviceType", deviceTypeFromName, DeviceType::unknown),
-            .deviceModel = reader.optionalText("deviceModel"),
-            .pairId = reader.optionalText("pairId"),
-            .allowCapture = reader.flagOr("allowCapture", true),
-            .hideDevice = reader.flagOr("hideDevice", false),
-            .monitor = reader.optionalInteger("monitor"),
-            .editedAlias = reader.optionalText("editedAlias"),
+    return FavoriteDevice {
+        .id = reader.text("id"),
+        .fingerprint = reader.text("fingerprint"),
+        .ip = reader.text("ip"),
+        .port = reader.integer("port"),
+        .alias = reader.text("alias"),
+        .deviceType = reader.enumeration("deviceType", deviceTypeFromName, DeviceType::unknown),
+        .deviceModel = reader.optionalText("deviceModel"),
+        .pairId = reader.optionalText("pairId"),
+        .allowCapture = reader.flagOr("allowCapture", true),
+        .hideDevice = reader.flagOr("hideDevice", false),
+        .monitor = reader.optionalInteger("monitor"),
+        .editedAlias = reader.optionalText("editedAlias"),
     };
 }
 
 QString FavoriteDevice::toString() const
 {
     return RecordText(typeName)
-            .field("id", id)
-            .field("fingerprint", fingerprint)
-            .field("ip", ip)
-            .field("port", port)
-            .field("alias", alias)
-            .field("deviceType", deviceType)
-            .field("deviceModel", deviceModel)
-            .field("pairId", pairId)
-            .field("allowCapture", allowCapture)
-            .field("hideDevice", hideDevice)
-            .field("monitor", monitor)
-            .field("editedAlias", editedAlias)
-            .toString();
+        .field("id", id)
+        .field("fingerprint", fingerprint)
+        .field("ip", ip)
+        .field("port", port)
+        .field("alias", alias)
+        .field("deviceType", deviceType)
+        .field("deviceModel", deviceModel)
+        .field("pairId", pairId)
+        .field("allowCapture", allowCapture)
+        .field("hideDevice", hideDevice)
+        .field("monitor", monitor)
+        .field("editedAlias", editedAlias)
+        .toString();
 }
 
 size_t qHash(const FavoriteDevice &device, size_t seed) noexcept
 {
     return hashFields(seed, device.id, device.fingerprint, device.ip, device.port, device.alias,
-                      device.deviceType, device.deviceModel, device.pairId, device.allowCapture,
-                      device.hideDevice, device.monitor, device.editedAlias);
+        device.deviceType, device.deviceModel, device.pairId, device.allowCapture, device.hideDevice,
+        device.monitor, device.editedAlias);
 }

@@ -9,7 +9,7 @@
 bool FileDto::operator==(const FileDto &other) const
 {
     return id == other.id && fileName == other.fileName && size == other.size && fileType == other.fileType
-           && hash == other.hash && preview == other.preview;
+        && hash == other.hash && preview == other.preview;
 }
 
 FileType fileTypeFromMimeOrName(const QString &text)
@@ -54,32 +54,32 @@ Json FileDto::toJson() const
 FileDto FileDto::fromJson(const Json &json)
 {
     const JsonObjectReader reader(json, typeName, JsonObjectReader::TypeKey::Ignored);
-    return FileDto{
-            .id = reader.required("id", JsonValue::strictText),
-            .fileName = reader.required("fileName", JsonValue::strictText),
-            .size = reader.required("size", JsonValue::strictInteger),
-            .fileType = fileTypeFromMimeOrName(reader.required("fileType", JsonValue::strictText)),
-            .hash = reader.optional("hash", JsonValue::strictText),
-            .preview = reader.optional("preview", JsonValue::strictText),
-            .timestamp = reader.optional("timestamp", JsonValue::strictInteger),
-            .fingerprint = reader.optional("fingerprint", JsonValue::strictText),
-            .alias = reader.optional("alias", JsonValue::strictText),
+    return FileDto {
+        .id = reader.required("id", JsonValue::strictText),
+        .fileName = reader.required("fileName", JsonValue::strictText),
+        .size = reader.required("size", JsonValue::strictInteger),
+        .fileType = fileTypeFromMimeOrName(reader.required("fileType", JsonValue::strictText)),
+        .hash = reader.optional("hash", JsonValue::strictText),
+        .preview = reader.optional("preview", JsonValue::strictText),
+        .timestamp = reader.optional("timestamp", JsonValue::strictInteger),
+        .fingerprint = reader.optional("fingerprint", JsonValue::strictText),
+        .alias = reader.optional("alias", JsonValue::strictText),
     };
 }
 
 QString FileDto::toString() const
 {
     return RecordText(typeName)
-            .field("id", id)
-            .field("fileName", fileName)
-            .field("size", size)
-            .field("fileType", fileType)
-            .field("hash", hash)
-            .field("preview", preview)
-            .field("timestamp", timestamp)
-            .field("fingerprint", fingerprint)
-            .field("alias", alias)
-            .toString();
+        .field("id", id)
+        .field("fileName", fileName)
+        .field("size", size)
+        .field("fileType", fileType)
+        .field("hash", hash)
+        .field("preview", preview)
+        .field("timestamp", timestamp)
+        .field("fingerprint", fingerprint)
+        .field("alias", alias)
+        .toString();
 }
 
 size_t qHash(const FileDto &file, size_t seed) noexcept

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr std::array<FileType, 7> kAll = {FileType::image, FileType::video, FileType::audio, FileType::pdf,
-                                          FileType::text,  FileType::apk,   FileType::other};
+constexpr std::array<FileType, 7> kAll = { FileType::image, FileType::video, FileType::audio, FileType::pdf,
+    FileType::text, FileType::apk, FileType::other };
 
 struct ExtensionGroup
 {
@@ -53,12 +53,12 @@ QString toText(FileType type)
 FileType fileTypeFromExtension(const QString &fileName)
 {
     static const ExtensionGroup groups[] = {
-            {{"bmp", "jpg", "jpeg", "heic", "png", "gif", "webp", "tif", "tiff"}, FileType::image},
-            {{"mp4", "mov"}, FileType::video},
-            {{"mp3", "wav", "m4a", "ogg", "wma", "aac", "flac"}, FileType::audio},
-            {{"pdf"}, FileType::pdf},
-            {{"txt"}, FileType::text},
-            {{"apk"}, FileType::apk},
+        { { "bmp", "jpg", "jpeg", "heic", "png", "gif", "webp", "tif", "tiff" }, FileType::image },
+        { { "mp4", "mov" }, FileType::video },
+        { { "mp3", "wav", "m4a", "ogg", "wma", "aac", "flac" }, FileType::audio },
+        { { "pdf" }, FileType::pdf },
+        { { "txt" }, FileType::text },
+        { { "apk" }, FileType::apk },
     };
     const qsizetype point = fileName.lastIndexOf(QLatin1Char('.'));
     if (point < 0)

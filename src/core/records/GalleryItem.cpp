@@ -17,17 +17,16 @@ GalleryItem GalleryItem::copyWith(const Changes &changes) const
 }
 
 GalleryItem GalleryItem::create(const QString &fileName, const QDateTime &timestamp,
-                                const std::optional<QString> &fingerprint,
-                                const std::optional<QString> &alias)
+    const std::optional<QString> &fingerprint, const std::optional<QString> &alias)
 {
-    return GalleryItem{
-            .id = QUuid::createUuid().toString(QUuid::Id128),
-            .fileName = fileName,
-            .timestamp = timestamp,
-            .fingerprint = fingerprint,
-            .alias = alias,
-            .whenDeleted = std::nullopt,
-            .version = 0,
+    return GalleryItem {
+        .id = QUuid::createUuid().toString(QUuid::Id128),
+        .fileName = fileName,
+        .timestamp = timestamp,
+        .fingerprint = fingerprint,
+        .alias = alias,
+        .whenDeleted = std::nullopt,
+        .version = 0,
     };
 }
 
@@ -47,32 +46,32 @@ Json GalleryItem::toJson() const
 GalleryItem GalleryItem::fromJson(const Json &json)
 {
     const JsonObjectReader reader(json, typeName);
-    return GalleryItem{
-            .id = reader.text("id"),
-            .fileName = reader.text("fileName"),
-            .timestamp = reader.time("timestamp"),
-            .fingerprint = reader.optionalText("fingerprint"),
-            .alias = reader.optionalText("alias"),
-            .whenDeleted = reader.optionalTime("whenDeleted"),
-            .version = reader.integerOr("version", 0),
+    return GalleryItem {
+        .id = reader.text("id"),
+        .fileName = reader.text("fileName"),
+        .timestamp = reader.time("timestamp"),
+        .fingerprint = reader.optionalText("fingerprint"),
+        .alias = reader.optionalText("alias"),
+        .whenDeleted = reader.optionalTime("whenDeleted"),
+        .version = reader.integerOr("version", 0),
     };
 }
 
 QString GalleryItem::toString() const
 {
     return RecordText(typeName)
-            .field("id", id)
-            .field("fileName", fileName)
-            .field("timestamp", timestamp)
-            .field("fingerprint", fingerprint)
-            .field("alias", alias)
-            .field("whenDeleted", whenDeleted)
-            .field("version", version)
-            .toString();
+        .field("id", id)
+        .field("fileName", fileName)
+        .field("timestamp", timestamp)
+        .field("fingerprint", fingerprint)
+        .field("alias", alias)
+        .field("whenDeleted", whenDeleted)
+        .field("version", version)
+        .toString();
 }
 
 size_t qHash(const GalleryItem &item, size_t seed) noexcept
 {
     return hashFields(seed, item.id, item.fileName, item.timestamp, item.fingerprint, item.alias,
-                      item.whenDeleted, item.version);
+        item.whenDeleted, item.version);
 }

@@ -17,7 +17,7 @@ struct GalleryItem
     std::optional<QString> fingerprint; // the device the picture came from; absent for own pictures
     std::optional<QString> alias;
     std::optional<QDateTime> whenDeleted; // set while the item is in the trash
-    qint64 version = 0;                   // raised each time the editor rewrites the file
+    qint64 version = 0; // raised each time the editor rewrites the file
 
     bool operator==(const GalleryItem &) const = default;
 
@@ -31,8 +31,8 @@ struct GalleryItem
 
     // A new item with a fresh random id, outside the trash, at version 0.
     static GalleryItem create(const QString &fileName, const QDateTime &timestamp,
-                              const std::optional<QString> &fingerprint = std::nullopt,
-                              const std::optional<QString> &alias = std::nullopt);
+        const std::optional<QString> &fingerprint = std::nullopt,
+        const std::optional<QString> &alias = std::nullopt);
 
     static constexpr char typeName[] = "GalleryItem";
     Json toJson() const;

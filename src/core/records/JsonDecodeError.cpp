@@ -15,4 +15,4 @@ JsonDecodeError::JsonDecodeError(const QString &recordType, const QString &field
     , m_recordType(recordType)
     , m_field(field)
     , m_reason(reason)
-{}
+{ }

@@ -54,7 +54,7 @@ qint64 integerFromText(const QString &raw)
 
 JsonValueError::JsonValueError(const QString &reason)
     : std::runtime_error(reason.toStdString())
-{}
+{ }
 
 namespace JsonValue {
 
@@ -107,9 +107,9 @@ QDateTime time(const Json &value)
         return parsed.toUTC();
     }
     if (value.is_number()) {
-        const qint64 milliseconds = value.is_number_float()      ? roundToInteger(value.get<double>())
-                                    : value.is_number_unsigned() ? fromUnsigned(value.get<std::uint64_t>())
-                                                                 : value.get<std::int64_t>();
+        const qint64 milliseconds = value.is_number_float() ? roundToInteger(value.get<double>())
+            : value.is_number_unsigned()                    ? fromUnsigned(value.get<std::uint64_t>())
+                                                            : value.get<std::int64_t>();
         const QDateTime instant = QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
         if (!instant.isValid())
             throw JsonValueError(QStringLiteral("time out of range"));
@@ -190,6 +190,6 @@ Json parseJsonText(QByteArrayView text, const char *recordType)
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception &error) {
         throw JsonDecodeError(QString::fromLatin1(recordType), QString(),
-                              QStringLiteral("invalid JSON text (%1)").arg(QString::fromUtf8(error.what())));
+            QStringLiteral("invalid JSON text (%1)").arg(QString::fromUtf8(error.what())));
     }
 }

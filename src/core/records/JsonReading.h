@@ -63,8 +63,7 @@ public:
 
     [[noreturn]] void fail(const QString &field, const QString &reason) const;
 
-    template<typename Read>
-    auto required(const char *key, Read read) const
+    template <typename Read> auto required(const char *key, Read read) const
     {
         const Json *value = find(key);
         if (!value)
@@ -72,7 +71,7 @@ public:
         return convert(key, *value, read);
     }
 
-    template<typename Read>
+    template <typename Read>
     auto optional(const char *key, Read read) const -> std::optional<decltype(read(std::declval<Json>()))>
     {
         const Json *value = find(key);
@@ -81,8 +80,7 @@ public:
         return convert(key, *value, read);
     }
 
-    template<typename Read, typename T>
-    T orDefault(const char *key, Read read, T fallback) const
+    template <typename Read, typename T> T orDefault(const char *key, Read read, T fallback) const
     {
         const Json *value = find(key);
         return value ? T(convert(key, *value, read)) : fallback;
@@ -104,27 +102,25 @@ public:
 
     // Enumerations read by exact value name; a value that is not text, or names no value,
     // gives the fallback. Missing or null is still missing.
-    template<typename E>
+    template <typename E>
     E enumeration(const char *key, std::optional<E> (*fromName)(const QString &), E fallback) const
     {
         return required(key, enumReader(fromName, fallback));
     }
-    template<typename E>
-    std::optional<E> optionalEnumeration(const char *key, std::optional<E> (*fromName)(const QString &),
-                                         E fallback) const
+    template <typename E>
+    std::optional<E> optionalEnumeration(
+        const char *key, std::optional<E> (*fromName)(const QString &), E fallback) const
     {
         return optional(key, enumReader(fromName, fallback));
     }
 
-    template<typename Record>
-    Record record(const char *key) const
+    template <typename Record> Record record(const char *key) const
     {
         return required(key, [](const Json &value) { return Record::fromJson(value); });
     }
 
     // A JSON object whose values are each read by `read`; the keys are the map's keys.
-    template<typename Read>
-    auto map(const char *key, Read read) const
+    template <typename Read> auto map(const char *key, Read read) const
     {
         using Value = decltype(read(std::declval<Json>()));
         const Json *object = find(key);
@@ -141,8 +137,7 @@ public:
     }
 
 private:
-    template<typename E>
-    static auto enumReader(std::optional<E> (*fromName)(const QString &), E fallback)
+    template <typename E> static auto enumReader(std::optional<E> (*fromName)(const QString &), E fallback)
     {
         return [fromName, fallback](const Json &value) {
             const std::optional<QString> name = JsonValue::enumName(value);
@@ -150,15 +145,15 @@ private:
         };
     }
 
-    template<typename Read>
+    template <typename Read>
     auto convert(const char *key, const Json &value, Read read) const -> decltype(read(value))
     {
         return convert(key, QString(), value, read);
     }
 
-    template<typename Read>
+    template <typename Read>
     auto convert(const char *key, const QString &entry, const Json &value, Read read) const
-            -> decltype(read(value))
+        -> decltype(read(value))
     {
         QString field = QString::fromLatin1(key);
         if (!entry.isEmpty())
@@ -170,7 +165,7 @@ private:
         } catch (const JsonDecodeError &nested) {
             // A nested record failed: keep its own record type in the reason, the path in the field.
             fail(nested.field().isEmpty() ? field : field + QLatin1Char('.') + nested.field(),
-                 nested.recordType() + QStringLiteral(": ") + nested.reason());
+                nested.recordType() + QStringLiteral(": ") + nested.reason());
         }
     }
 

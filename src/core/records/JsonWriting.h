@@ -28,14 +28,12 @@ Json time(const QDateTime &value);
 // A byte buffer as an array of numbers.
 Json bytes(const QByteArray &value);
 
-template<typename T, typename Write>
-Json optional(const std::optional<T> &value, Write write)
+template <typename T, typename Write> Json optional(const std::optional<T> &value, Write write)
 {
     return value ? Json(write(*value)) : Json(nullptr);
 }
 
-template<typename Value, typename Write>
-Json map(const std::map<QString, Value> &entries, Write write)
+template <typename Value, typename Write> Json map(const std::map<QString, Value> &entries, Write write)
 {
     Json object = Json::object();
     for (const auto &[key, value] : entries)

@@ -16,9 +16,9 @@ Json LogEntry::toJson() const
 LogEntry LogEntry::fromJson(const Json &json)
 {
     const JsonObjectReader reader(json, typeName);
-    return LogEntry{
-            .timestamp = reader.time("timestamp").toLocalTime(),
-            .log = reader.text("log"),
+    return LogEntry {
+        .timestamp = reader.time("timestamp").toLocalTime(),
+        .log = reader.text("log"),
     };
 }
 

@@ -9,7 +9,7 @@
 struct LogEntry
 {
     QDateTime timestamp; // local time at which the line was added
-    QString log;         // the line, starting with its tag ("[TCP] ", ...)
+    QString log; // the line, starting with its tag ("[TCP] ", ...)
 
     bool operator==(const LogEntry &) const = default;
 

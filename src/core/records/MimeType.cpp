@@ -11,7 +11,7 @@ QString mimeTypeOf(const QString &fileName)
     // directory parts and from globs that match whole names.
     const QMimeDatabase database;
     const QMimeType type
-            = database.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+        = database.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault())
         return QStringLiteral("application/octet-stream");
     return type.name();

@@ -16,11 +16,11 @@ NearbyDevicesState NearbyDevicesState::copyWith(const Changes &changes) const
 QString NearbyDevicesState::toString() const
 {
     return RecordText(typeName)
-            .field("runningIps", runningIps)
-            .field("devices", devices)
-            .field("scanningNow", scanningNow)
-            .field("discoverable", discoverable)
-            .toString();
+        .field("runningIps", runningIps)
+        .field("devices", devices)
+        .field("scanningNow", scanningNow)
+        .field("discoverable", discoverable)
+        .toString();
 }
 
 size_t qHash(const NearbyDevicesState &state, size_t seed) noexcept

@@ -11,7 +11,7 @@
 // The devices found on the network.
 struct NearbyDevicesState
 {
-    std::set<QString> runningIps;      // addresses a scan is checking right now
+    std::set<QString> runningIps; // addresses a scan is checking right now
     std::map<QString, Device> devices; // one per address
     bool scanningNow = false;
     bool discoverable = true;

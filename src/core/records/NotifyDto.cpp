@@ -17,10 +17,10 @@ Json NotifyDto::toJson() const
 NotifyDto NotifyDto::fromJson(const Json &json)
 {
     const JsonObjectReader reader(json, typeName);
-    return NotifyDto{
-            .pairId = reader.text("pairId"),
-            .code = reader.integer("code"),
-            .text = reader.optionalText("text"),
+    return NotifyDto {
+        .pairId = reader.text("pairId"),
+        .code = reader.integer("code"),
+        .text = reader.optionalText("text"),
     };
 }
 

@@ -16,9 +16,9 @@ Json PairDto::toJson() const
 PairDto PairDto::fromJson(const Json &json)
 {
     const JsonObjectReader reader(json, typeName);
-    return PairDto{
-            .info = reader.record<RegisterDto>("info"),
-            .pairId = reader.text("pairId"),
+    return PairDto {
+        .info = reader.record<RegisterDto>("info"),
+        .pairId = reader.text("pairId"),
     };
 }
 

@@ -16,9 +16,9 @@ Json PrepareUploadRequestDto::toJson() const
 PrepareUploadRequestDto PrepareUploadRequestDto::fromJson(const Json &json)
 {
     const JsonObjectReader reader(json, typeName);
-    return PrepareUploadRequestDto{
-            .pairId = reader.text("pairId"),
-            .files = reader.map("files", [](const Json &value) { return FileDto::fromJson(value); }),
+    return PrepareUploadRequestDto {
+        .pairId = reader.text("pairId"),
+        .files = reader.map("files", [](const Json &value) { return FileDto::fromJson(value); }),
     };
 }
 

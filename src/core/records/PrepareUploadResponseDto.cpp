@@ -16,9 +16,9 @@ Json PrepareUploadResponseDto::toJson() const
 PrepareUploadResponseDto PrepareUploadResponseDto::fromJson(const Json &json)
 {
     const JsonObjectReader reader(json, typeName);
-    return PrepareUploadResponseDto{
-            .sessionId = reader.text("sessionId"),
-            .files = reader.map("files", JsonValue::text),
+    return PrepareUploadResponseDto {
+        .sessionId = reader.text("sessionId"),
+        .files = reader.map("files", JsonValue::text),
     };
 }
 

@@ -17,20 +17,19 @@ ReceiveSessionState ReceiveSessionState::copyWith(const Changes &changes) const
 QString ReceiveSessionState::toString() const
 {
     return RecordText(typeName)
-            .field("sessionId", sessionId)
-            .field("status", status)
-            .field("sender", sender)
-            .field("files", files)
-            .field("startTime", startTime)
-            .field("endTime", endTime)
-            .field("destinationDirectory", destinationDirectory)
-            .field("responseHandler", responseHandler)
-            .toString();
+        .field("sessionId", sessionId)
+        .field("status", status)
+        .field("sender", sender)
+        .field("files", files)
+        .field("startTime", startTime)
+        .field("endTime", endTime)
+        .field("destinationDirectory", destinationDirectory)
+        .field("responseHandler", responseHandler)
+        .toString();
 }
 
 size_t qHash(const ReceiveSessionState &session, size_t seed) noexcept
 {
     return hashFields(seed, session.sessionId, session.status, session.sender, session.files,
-                      session.startTime, session.endTime, session.destinationDirectory,
-                      session.responseHandler);
+        session.startTime, session.endTime, session.destinationDirectory, session.responseHandler);
 }

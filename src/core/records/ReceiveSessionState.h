@@ -19,7 +19,7 @@ struct ReceiveSessionState
     SessionStatus status = SessionStatus::waiting;
     Device sender;
     std::map<QString, ReceivingFile> files; // by the sender's file id
-    std::optional<qint64> startTime;        // milliseconds since 1970-01-01T00:00:00Z
+    std::optional<qint64> startTime; // milliseconds since 1970-01-01T00:00:00Z
     std::optional<qint64> endTime;
     QString destinationDirectory;
     std::shared_ptr<AnswerChannel> responseHandler; // null while absent; compared by identity

@@ -16,17 +16,17 @@ ReceivingFile ReceivingFile::copyWith(const Changes &changes) const
 QString ReceivingFile::toString() const
 {
     return RecordText(typeName)
-            .field("file", file)
-            .field("status", status)
-            .field("token", token)
-            .field("desiredName", desiredName)
-            .field("path", path)
-            .field("errorMessage", errorMessage)
-            .toString();
+        .field("file", file)
+        .field("status", status)
+        .field("token", token)
+        .field("desiredName", desiredName)
+        .field("path", path)
+        .field("errorMessage", errorMessage)
+        .toString();
 }
 
 size_t qHash(const ReceivingFile &file, size_t seed) noexcept
 {
-    return hashFields(seed, file.file, file.status, file.token, file.desiredName, file.path,
-                      file.errorMessage);
+    return hashFields(
+        seed, file.file, file.status, file.token, file.desiredName, file.path, file.errorMessage);
 }

@@ -39,7 +39,7 @@ QString byteCountText(const std::optional<QByteArray> &value)
 
 RecordText::RecordText(const char *typeName)
     : m_text(QString::fromLatin1(typeName) + QLatin1Char('('))
-{}
+{ }
 
 RecordText &RecordText::raw(const char *name, const QString &text)
 {

@@ -26,37 +26,35 @@ class QObject;
 QString textOf(const QObject &object);
 
 // Records with a toString() member.
-template<typename Record>
-    requires requires(const Record &record) {
-        { record.toString() } -> std::convertible_to<QString>;
-    } && (!std::is_same_v<Record, QDateTime>)
-QString textOf(const Record &record)
+template <typename Record>
+requires requires(const Record &record)
+{
+    {
+        record.toString()
+        } -> std::convertible_to<QString>;
+} &&(!std::is_same_v<Record, QDateTime>)QString textOf(const Record &record)
 {
     return record.toString();
 }
 
 // Enumerations, through their toText() (e.g. "DeviceType.windows").
-template<typename E>
-    requires std::is_enum_v<E>
-QString textOf(E value)
+template <typename E>
+requires std::is_enum_v<E> QString textOf(E value)
 {
     return toText(value);
 }
 
-template<typename T>
-QString textOf(const std::optional<T> &value)
+template <typename T> QString textOf(const std::optional<T> &value)
 {
     return value ? textOf(*value) : QStringLiteral("null");
 }
 
-template<typename T>
-QString textOf(const std::shared_ptr<T> &value)
+template <typename T> QString textOf(const std::shared_ptr<T> &value)
 {
     return value ? textOf(*value) : QStringLiteral("null");
 }
 
-template<typename T>
-QString textOf(const std::set<T> &items)
+template <typename T> QString textOf(const std::set<T> &items)
 {
     QStringList parts;
     for (const T &item : items)
@@ -64,8 +62,7 @@ QString textOf(const std::set<T> &items)
     return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-template<typename T>
-QString textOf(const QList<T> &items)
+template <typename T> QString textOf(const QList<T> &items)
 {
     QStringList parts;
     for (const T &item : items)
@@ -73,8 +70,7 @@ QString textOf(const QList<T> &items)
     return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-template<typename V>
-QString textOf(const std::map<QString, V> &entries)
+template <typename V> QString textOf(const std::map<QString, V> &entries)
 {
     QStringList parts;
     for (const auto &[key, value] : entries)
@@ -90,8 +86,7 @@ class RecordText
 public:
     explicit RecordText(const char *typeName);
 
-    template<typename T>
-    RecordText &field(const char *name, const T &value)
+    template <typename T> RecordText &field(const char *name, const T &value)
     {
         return raw(name, textOf(value));
     }

@@ -18,21 +18,20 @@ SendSessionState SendSessionState::copyWith(const Changes &changes) const
 QString SendSessionState::toString() const
 {
     return RecordText(typeName)
-            .field("sessionId", sessionId)
-            .field("remoteSessionId", remoteSessionId)
-            .field("status", status)
-            .field("target", target)
-            .field("files", files)
-            .field("startTime", startTime)
-            .field("endTime", endTime)
-            .field("cancelToken", cancelToken)
-            .field("errorMessage", errorMessage)
-            .toString();
+        .field("sessionId", sessionId)
+        .field("remoteSessionId", remoteSessionId)
+        .field("status", status)
+        .field("target", target)
+        .field("files", files)
+        .field("startTime", startTime)
+        .field("endTime", endTime)
+        .field("cancelToken", cancelToken)
+        .field("errorMessage", errorMessage)
+        .toString();
 }
 
 size_t qHash(const SendSessionState &session, size_t seed) noexcept
 {
     return hashFields(seed, session.sessionId, session.remoteSessionId, session.status, session.target,
-                      session.files, session.startTime, session.endTime, session.cancelToken,
-                      session.errorMessage);
+        session.files, session.startTime, session.endTime, session.cancelToken, session.errorMessage);
 }

@@ -20,7 +20,7 @@ struct SendSessionState
     SessionStatus status = SessionStatus::waiting;
     Device target;
     std::map<QString, SendingFile> files; // by FileDto id
-    std::optional<qint64> startTime;      // milliseconds since 1970-01-01T00:00:00Z
+    std::optional<qint64> startTime; // milliseconds since 1970-01-01T00:00:00Z
     std::optional<qint64> endTime;
     std::shared_ptr<CancelHandle> cancelToken; // made with the session; null while absent
     std::optional<QString> errorMessage;

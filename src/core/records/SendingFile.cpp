@@ -15,18 +15,18 @@ SendingFile SendingFile::copyWith(const Changes &changes) const
 QString SendingFile::toString() const
 {
     return RecordText(typeName)
-            .field("file", file)
-            .field("status", status)
-            .field("token", token)
-            .raw("thumbnail", byteCountText(thumbnail))
-            .field("path", path)
-            .raw("bytes", byteCountText(bytes))
-            .field("errorMessage", errorMessage)
-            .toString();
+        .field("file", file)
+        .field("status", status)
+        .field("token", token)
+        .raw("thumbnail", byteCountText(thumbnail))
+        .field("path", path)
+        .raw("bytes", byteCountText(bytes))
+        .field("errorMessage", errorMessage)
+        .toString();
 }
 
 size_t qHash(const SendingFile &file, size_t seed) noexcept
 {
-    return hashFields(seed, file.file, file.status, file.token, file.thumbnail, file.path, file.bytes,
-                      file.errorMessage);
+    return hashFields(
+        seed, file.file, file.status, file.token, file.thumbnail, file.path, file.bytes, file.errorMessage);
 }

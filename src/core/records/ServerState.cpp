@@ -15,17 +15,17 @@ ServerState ServerState::copyWith(const Changes &changes) const
 QString ServerState::toString() const
 {
     return RecordText(typeName)
-            .field("httpServer", httpServer)
-            .field("alias", alias)
-            .field("port", port)
-            .field("session", session)
-            .field("pairFingerprint", pairFingerprint)
-            .field("pairResponseHandler", pairResponseHandler)
-            .toString();
+        .field("httpServer", httpServer)
+        .field("alias", alias)
+        .field("port", port)
+        .field("session", session)
+        .field("pairFingerprint", pairFingerprint)
+        .field("pairResponseHandler", pairResponseHandler)
+        .toString();
 }
 
 size_t qHash(const ServerState &state, size_t seed) noexcept
 {
     return hashFields(seed, state.httpServer, state.alias, state.port, state.session, state.pairFingerprint,
-                      state.pairResponseHandler);
+        state.pairResponseHandler);
 }

@@ -18,8 +18,8 @@ struct ServerState
     std::shared_ptr<QObject> httpServer;
     QString alias;
     qint64 port = 0;
-    std::optional<ReceiveSessionState> session;         // the one incoming transfer
-    std::optional<QString> pairFingerprint;             // the requester whose pairing waits for the user
+    std::optional<ReceiveSessionState> session; // the one incoming transfer
+    std::optional<QString> pairFingerprint; // the requester whose pairing waits for the user
     std::shared_ptr<AnswerChannel> pairResponseHandler; // null while no pairing waits
 
     bool operator==(const ServerState &) const = default;

@@ -6,10 +6,10 @@
 QString StoredSecurityContext::toString() const
 {
     return RecordText(typeName)
-            .raw("privateKey", privateKey.isEmpty() ? QString() : QStringLiteral("<hidden>"))
-            .field("certificate", certificate)
-            .field("certificateHash", certificateHash)
-            .toString();
+        .raw("privateKey", privateKey.isEmpty() ? QString() : QStringLiteral("<hidden>"))
+        .field("certificate", certificate)
+        .field("certificateHash", certificateHash)
+        .toString();
 }
 
 size_t qHash(const StoredSecurityContext &context, size_t seed) noexcept

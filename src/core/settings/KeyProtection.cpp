@@ -71,7 +71,8 @@ QCoro::Task<QString> unprotect(const QString &marker)
 {
     if (!sessionBusReachable()) {
         throw KeyProtectionError(
-            QStringLiteral("The Secret Service cannot give back the private key: %1").arg(kNoSessionBus), false);
+            QStringLiteral("The Secret Service cannot give back the private key: %1").arg(kNoSessionBus),
+            false);
     }
     QKeychain::ReadPasswordJob job(serviceName());
     job.setKey(idOf(marker));

@@ -14,10 +14,10 @@
 #include "discovery/NearbyDevicesNotifier.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "i18n/LocaleSettings.h"
-#include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/client/HttpClients.h"
 #include "protocol/client/PeerClient.h"
 #include "protocol/client/TlsFingerprintStore.h"
+#include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/ServerNotifier.h"
 
@@ -25,8 +25,7 @@ AppContainer::AppContainer(StartupValues values, LocaleSettings &localeSettings,
     : QObject(parent)
     , m_values(std::move(values))
     , m_localeSettings(localeSettings)
-{
-}
+{ }
 
 AppContainer::~AppContainer() = default;
 
@@ -52,8 +51,8 @@ SecurityNotifier &AppContainer::security()
 
 PairedDevicesNotifier &AppContainer::pairedDevices()
 {
-    return lazy(m_pairedDevices,
-        [this] { return std::make_unique<PairedDevicesNotifier>(m_values.preferences); });
+    return lazy(
+        m_pairedDevices, [this] { return std::make_unique<PairedDevicesNotifier>(m_values.preferences); });
 }
 
 NearbyDevicesNotifier &AppContainer::nearbyDevices()

@@ -84,8 +84,7 @@ public:
     DiscoveryOperations &discovery();
 
 private:
-    template<typename T, typename Make>
-    T &lazy(std::unique_ptr<T> &slot, Make make)
+    template <typename T, typename Make> T &lazy(std::unique_ptr<T> &slot, Make make)
     {
         if (!slot)
             slot = make();

@@ -37,5 +37,5 @@ void addNetworkLog(const QString &text)
         return;
     }
     QMetaObject::invokeMethod(
-            notifier, [notifier, text] { notifier->add(text); }, Qt::QueuedConnection);
+        notifier, [notifier, text] { notifier->add(text); }, Qt::QueuedConnection);
 }

@@ -8,7 +8,7 @@
 
 NetworkLogNotifier::NetworkLogNotifier(QObject *parent)
     : QObject(parent)
-{}
+{ }
 
 NetworkLogNotifier::~NetworkLogNotifier()
 {
@@ -35,6 +35,6 @@ void NetworkLogNotifier::add(const QString &text)
     // Copy only what survives the cap.
     const qsizetype kept = qMin(m_state.size(), kMaxEntries - 1);
     entries.append(m_state.constEnd() - kept, m_state.constEnd());
-    entries.append(LogEntry{.timestamp = QDateTime::currentDateTime(), .log = line});
+    entries.append(LogEntry { .timestamp = QDateTime::currentDateTime(), .log = line });
     setState(std::move(entries));
 }

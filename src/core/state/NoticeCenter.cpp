@@ -1,6 +1,8 @@
 #include "core/state/NoticeCenter.h"
 
-NoticeCenter::NoticeCenter(QObject *parent) : QObject(parent) {}
+NoticeCenter::NoticeCenter(QObject *parent)
+    : QObject(parent)
+{ }
 
 void NoticeCenter::showSnack(const QString &message, Action action)
 {

@@ -38,8 +38,8 @@ public:
 
 Q_SIGNALS:
     // actionId is 0 when the notice has no action.
-    void noticeRequested(NoticeCenter::Kind kind, const QString &message, const QString &actionLabel,
-                         quint64 actionId);
+    void noticeRequested(
+        NoticeCenter::Kind kind, const QString &message, const QString &actionLabel, quint64 actionId);
 
 private:
     void request(Kind kind, const QString &message, Action action);

@@ -13,7 +13,8 @@ QString avahiError(int code)
 
 } // namespace
 
-AvahiClientConnection::AvahiClientConnection(QObject *parent) : QObject(parent)
+AvahiClientConnection::AvahiClientConnection(QObject *parent)
+    : QObject(parent)
 {
     m_retry.setSingleShot(true);
     m_retry.setInterval(2000);
@@ -42,8 +43,8 @@ void AvahiClientConnection::createClient()
     // The library reports the first state from inside avahi_client_new(), before the client can be
     // handed out; it is applied once the call has returned.
     m_creating = true;
-    m_client = avahi_client_new(m_poll.api(), AVAHI_CLIENT_NO_FAIL, &AvahiClientConnection::onClientState,
-                                this, &error);
+    m_client = avahi_client_new(
+        m_poll.api(), AVAHI_CLIENT_NO_FAIL, &AvahiClientConnection::onClientState, this, &error);
     m_creating = false;
     if (!m_client) {
         // No system bus at all. After a daemon had run, its bus may come back: look again later.

@@ -15,8 +15,12 @@
 struct AvahiWatch final : public QObject
 {
     AvahiWatch(QObject *owner, int fd, AvahiWatchEvent events, AvahiWatchCallback callback, void *userdata)
-        : QObject(owner), m_fd(fd), m_callback(callback), m_userdata(userdata),
-          m_read(fd, QSocketNotifier::Read), m_write(fd, QSocketNotifier::Write)
+        : QObject(owner)
+        , m_fd(fd)
+        , m_callback(callback)
+        , m_userdata(userdata)
+        , m_read(fd, QSocketNotifier::Read)
+        , m_write(fd, QSocketNotifier::Write)
     {
         connect(&m_read, &QSocketNotifier::activated, this, [this] { dispatch(AVAHI_WATCH_IN); });
         connect(&m_write, &QSocketNotifier::activated, this, [this] { dispatch(AVAHI_WATCH_OUT); });
@@ -64,7 +68,9 @@ private:
 struct AvahiTimeout final : public QObject
 {
     AvahiTimeout(QObject *owner, const struct timeval *when, AvahiTimeoutCallback callback, void *userdata)
-        : QObject(owner), m_callback(callback), m_userdata(userdata)
+        : QObject(owner)
+        , m_callback(callback)
+        , m_userdata(userdata)
     {
         m_timer.setSingleShot(true);
         // A coarse timer may fire early, and Avahi would then find its deadline not yet reached.
@@ -111,8 +117,8 @@ AvahiQtPoll *ownerOf(const AvahiPoll *api)
     return static_cast<AvahiQtPoll *>(api->userdata);
 }
 
-AvahiWatch *watchNew(const AvahiPoll *api, int fd, AvahiWatchEvent events, AvahiWatchCallback callback,
-                     void *userdata)
+AvahiWatch *watchNew(
+    const AvahiPoll *api, int fd, AvahiWatchEvent events, AvahiWatchCallback callback, void *userdata)
 {
     return new AvahiWatch(ownerOf(api), fd, events, callback, userdata);
 }
@@ -132,8 +138,8 @@ void watchFree(AvahiWatch *watch)
     watch->release();
 }
 
-AvahiTimeout *timeoutNew(const AvahiPoll *api, const struct timeval *when, AvahiTimeoutCallback callback,
-                         void *userdata)
+AvahiTimeout *timeoutNew(
+    const AvahiPoll *api, const struct timeval *when, AvahiTimeoutCallback callback, void *userdata)
 {
     return new AvahiTimeout(ownerOf(api), when, callback, userdata);
 }
@@ -150,7 +156,8 @@ void timeoutFree(AvahiTimeout *timeout)
 
 } // namespace
 
-AvahiQtPoll::AvahiQtPoll(QObject *parent) : QObject(parent)
+AvahiQtPoll::AvahiQtPoll(QObject *parent)
+    : QObject(parent)
 {
     m_api.userdata = this;
     m_api.watch_new = watchNew;

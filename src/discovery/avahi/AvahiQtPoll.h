@@ -20,5 +20,5 @@ public:
     const AvahiPoll *api() const { return &m_api; }
 
 private:
-    AvahiPoll m_api{};
+    AvahiPoll m_api {};
 };

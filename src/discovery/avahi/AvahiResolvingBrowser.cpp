@@ -37,12 +37,14 @@ QMap<QString, QString> toMap(AvahiStringList *txt)
 
 } // namespace
 
-AvahiResolvingBrowser::AvahiResolvingBrowser(AvahiClientConnection *connection, const QString &type,
-                                             QObject *parent)
-    : QObject(parent), m_connection(connection), m_type(type)
+AvahiResolvingBrowser::AvahiResolvingBrowser(
+    AvahiClientConnection *connection, const QString &type, QObject *parent)
+    : QObject(parent)
+    , m_connection(connection)
+    , m_type(type)
 {
-    connect(connection, &AvahiClientConnection::stateChanged, this,
-            &AvahiResolvingBrowser::onConnectionState);
+    connect(
+        connection, &AvahiClientConnection::stateChanged, this, &AvahiResolvingBrowser::onConnectionState);
     // Direct: browser and resolvers have to go before the client that owns them.
     connect(connection, &AvahiClientConnection::clientAboutToBeFreed, this, [this] { reset(true); });
 }
@@ -100,7 +102,7 @@ void AvahiResolvingBrowser::onConnectionState(AvahiClientConnection::State state
     if (state == AvahiClientConnection::State::Failure)
         fail(m_connection->errorString());
     else if (state == AvahiClientConnection::State::Running
-             || state == AvahiClientConnection::State::Registering)
+        || state == AvahiClientConnection::State::Registering)
         scheduleBrowse();
 }
 
@@ -136,24 +138,24 @@ void AvahiResolvingBrowser::createBrowser()
     // IPv4 transport only: the addresses wanted are IPv4 ones, and a daemon with IPv6 on would
     // otherwise report every service a second time.
     m_browser = avahi_service_browser_new(m_connection->client(), AVAHI_IF_UNSPEC, AVAHI_PROTO_INET,
-                                          m_type.toUtf8().constData(), nullptr, AvahiLookupFlags(0),
-                                          &AvahiResolvingBrowser::onBrowserEvent, this);
+        m_type.toUtf8().constData(), nullptr, AvahiLookupFlags(0), &AvahiResolvingBrowser::onBrowserEvent,
+        this);
     if (!m_browser)
         fail(clientError(m_connection));
 }
 
 void AvahiResolvingBrowser::onBrowserEvent(::AvahiServiceBrowser *, AvahiIfIndex interfaceIndex,
-                                           AvahiProtocol protocol, AvahiBrowserEvent event, const char *name,
-                                           const char *, const char *domain, AvahiLookupResultFlags,
-                                           void *self)
+    AvahiProtocol protocol, AvahiBrowserEvent event, const char *name, const char *, const char *domain,
+    AvahiLookupResultFlags, void *self)
 {
     auto *browser = static_cast<AvahiResolvingBrowser *>(self);
     switch (event) {
     case AVAHI_BROWSER_NEW:
-        browser->addRecord({QString::fromUtf8(name), QString::fromUtf8(domain), interfaceIndex, protocol});
+        browser->addRecord({ QString::fromUtf8(name), QString::fromUtf8(domain), interfaceIndex, protocol });
         break;
     case AVAHI_BROWSER_REMOVE:
-        browser->removeRecord({QString::fromUtf8(name), QString::fromUtf8(domain), interfaceIndex, protocol});
+        browser->removeRecord(
+            { QString::fromUtf8(name), QString::fromUtf8(domain), interfaceIndex, protocol });
         break;
     case AVAHI_BROWSER_FAILURE: {
         const QString error = clientError(browser->m_connection);
@@ -198,22 +200,20 @@ void AvahiResolvingBrowser::removeRecord(const RecordKey &key)
 
 void AvahiResolvingBrowser::startResolver(const RecordKey &key, Record &record)
 {
-    record.resolver = avahi_service_resolver_new(
-        m_connection->client(), key.interfaceIndex, key.protocol, key.name.toUtf8().constData(),
-        m_type.toUtf8().constData(), key.domain.toUtf8().constData(), AVAHI_PROTO_INET, AvahiLookupFlags(0),
-        &AvahiResolvingBrowser::onResolverEvent, this);
+    record.resolver = avahi_service_resolver_new(m_connection->client(), key.interfaceIndex, key.protocol,
+        key.name.toUtf8().constData(), m_type.toUtf8().constData(), key.domain.toUtf8().constData(),
+        AVAHI_PROTO_INET, AvahiLookupFlags(0), &AvahiResolvingBrowser::onResolverEvent, this);
     if (!record.resolver)
         Q_EMIT resolveFailed(key.name, clientError(m_connection));
 }
 
 void AvahiResolvingBrowser::onResolverEvent(AvahiServiceResolver *, AvahiIfIndex interfaceIndex,
-                                            AvahiProtocol protocol, AvahiResolverEvent event,
-                                            const char *name, const char *, const char *domain, const char *,
-                                            const AvahiAddress *address, uint16_t port, AvahiStringList *txt,
-                                            AvahiLookupResultFlags, void *self)
+    AvahiProtocol protocol, AvahiResolverEvent event, const char *name, const char *, const char *domain,
+    const char *, const AvahiAddress *address, uint16_t port, AvahiStringList *txt, AvahiLookupResultFlags,
+    void *self)
 {
     auto *browser = static_cast<AvahiResolvingBrowser *>(self);
-    const RecordKey key{QString::fromUtf8(name), QString::fromUtf8(domain), interfaceIndex, protocol};
+    const RecordKey key { QString::fromUtf8(name), QString::fromUtf8(domain), interfaceIndex, protocol };
     if (event == AVAHI_RESOLVER_FOUND) {
         QHostAddress ipv4;
         if (address && address->proto == AVAHI_PROTO_INET)
@@ -224,8 +224,8 @@ void AvahiResolvingBrowser::onResolverEvent(AvahiServiceResolver *, AvahiIfIndex
     }
 }
 
-void AvahiResolvingBrowser::resolved(const RecordKey &key, const QHostAddress &address, quint16 port,
-                                     const QMap<QString, QString> &txt)
+void AvahiResolvingBrowser::resolved(
+    const RecordKey &key, const QHostAddress &address, quint16 port, const QMap<QString, QString> &txt)
 {
     auto it = m_records.find(key);
     if (it == m_records.end())

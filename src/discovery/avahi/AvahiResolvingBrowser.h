@@ -55,7 +55,7 @@ public:
 
 Q_SIGNALS:
     void found(const QString &name, const QList<QHostAddress> &addresses, quint16 port,
-               const QMap<QString, QString> &txt, int interfaceIndex);
+        const QMap<QString, QString> &txt, int interfaceIndex);
     void lost(const QString &name);
     void resolveFailed(const QString &name, const QString &error);
     void failed(const QString &error);
@@ -77,14 +77,12 @@ private:
     };
 
     static void onBrowserEvent(::AvahiServiceBrowser *browser, AvahiIfIndex interfaceIndex,
-                               AvahiProtocol protocol, AvahiBrowserEvent event, const char *name,
-                               const char *type, const char *domain, AvahiLookupResultFlags flags,
-                               void *self);
+        AvahiProtocol protocol, AvahiBrowserEvent event, const char *name, const char *type,
+        const char *domain, AvahiLookupResultFlags flags, void *self);
     static void onResolverEvent(AvahiServiceResolver *resolver, AvahiIfIndex interfaceIndex,
-                                AvahiProtocol protocol, AvahiResolverEvent event, const char *name,
-                                const char *type, const char *domain, const char *hostName,
-                                const AvahiAddress *address, uint16_t port, AvahiStringList *txt,
-                                AvahiLookupResultFlags flags, void *self);
+        AvahiProtocol protocol, AvahiResolverEvent event, const char *name, const char *type,
+        const char *domain, const char *hostName, const AvahiAddress *address, uint16_t port,
+        AvahiStringList *txt, AvahiLookupResultFlags flags, void *self);
 
     void onConnectionState(AvahiClientConnection::State state);
     void scheduleBrowse();
@@ -92,8 +90,8 @@ private:
     void addRecord(const RecordKey &key);
     void removeRecord(const RecordKey &key);
     void startResolver(const RecordKey &key, Record &record);
-    void resolved(const RecordKey &key, const QHostAddress &address, quint16 port,
-                  const QMap<QString, QString> &txt);
+    void resolved(
+        const RecordKey &key, const QHostAddress &address, quint16 port, const QMap<QString, QString> &txt);
     void resolveFailure(const RecordKey &key, const QString &error);
     // Frees the Avahi objects; reports the names found as lost when asked to.
     void reset(bool reportLost);

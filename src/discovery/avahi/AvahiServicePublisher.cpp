@@ -22,9 +22,8 @@ AvahiStringList *toStringList(const AvahiServicePublisher::TxtAttributes &txt)
             list = avahi_string_list_add(list, key.constData());
         } else {
             const QByteArray value = it->second.toUtf8();
-            list = avahi_string_list_add_pair_arbitrary(
-                list, key.constData(), reinterpret_cast<const uint8_t *>(value.constData()),
-                size_t(value.size()));
+            list = avahi_string_list_add_pair_arbitrary(list, key.constData(),
+                reinterpret_cast<const uint8_t *>(value.constData()), size_t(value.size()));
         }
     }
     return list;
@@ -33,10 +32,11 @@ AvahiStringList *toStringList(const AvahiServicePublisher::TxtAttributes &txt)
 } // namespace
 
 AvahiServicePublisher::AvahiServicePublisher(AvahiClientConnection *connection, QObject *parent)
-    : QObject(parent), m_connection(connection)
+    : QObject(parent)
+    , m_connection(connection)
 {
-    connect(connection, &AvahiClientConnection::stateChanged, this,
-            &AvahiServicePublisher::onConnectionState);
+    connect(
+        connection, &AvahiClientConnection::stateChanged, this, &AvahiServicePublisher::onConnectionState);
     // Direct: the group has to go before the client that owns it.
     connect(connection, &AvahiClientConnection::clientAboutToBeFreed, this, [this] {
         freeGroup();
@@ -49,8 +49,8 @@ AvahiServicePublisher::~AvahiServicePublisher()
     freeGroup();
 }
 
-void AvahiServicePublisher::publish(const QString &name, const QString &type, quint16 port,
-                                    const TxtAttributes &txt)
+void AvahiServicePublisher::publish(
+    const QString &name, const QString &type, quint16 port, const TxtAttributes &txt)
 {
     m_wanted = true;
     m_name = name;
@@ -132,9 +132,8 @@ void AvahiServicePublisher::registerService()
     int result = AVAHI_OK;
     for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
         result = avahi_entry_group_add_service_strlst(m_group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
-                                                      AvahiPublishFlags(0), m_name.toUtf8().constData(),
-                                                      m_type.toUtf8().constData(), nullptr, nullptr,
-                                                      m_port, txt);
+            AvahiPublishFlags(0), m_name.toUtf8().constData(), m_type.toUtf8().constData(), nullptr, nullptr,
+            m_port, txt);
         // A service of this process or of this machine already holds the name.
         if (result != AVAHI_ERR_COLLISION)
             break;
@@ -195,7 +194,7 @@ void AvahiServicePublisher::freeGroup()
 void AvahiServicePublisher::fail(const QString &error, bool dropRequest)
 {
     qCDebug(lcMdns, "Cannot advertise %s (%s): %s", qUtf8Printable(m_name), qUtf8Printable(m_type),
-            qUtf8Printable(error));
+        qUtf8Printable(error));
     if (dropRequest)
         m_wanted = false;
     Q_EMIT failed(error);

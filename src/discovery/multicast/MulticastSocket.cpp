@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-MulticastSocket::MulticastSocket(QObject *parent) : QObject(parent)
+MulticastSocket::MulticastSocket(QObject *parent)
+    : QObject(parent)
 {
     connect(&m_socket, &QUdpSocket::readyRead, this, &MulticastSocket::readPending);
 }
@@ -22,10 +23,10 @@ QList<QNetworkInterface> MulticastSocket::multicastInterfaces(bool includeLoopba
         if (flags.testFlag(QNetworkInterface::IsLoopBack) && !includeLoopback)
             continue;
         const auto entries = interface.addressEntries();
-        const bool hasIpv4 =
-            std::any_of(entries.cbegin(), entries.cend(), [](const QNetworkAddressEntry &entry) {
-                return entry.ip().protocol() == QAbstractSocket::IPv4Protocol;
-            });
+        const bool hasIpv4
+            = std::any_of(entries.cbegin(), entries.cend(), [](const QNetworkAddressEntry &entry) {
+                  return entry.ip().protocol() == QAbstractSocket::IPv4Protocol;
+              });
         if (hasIpv4)
             usable.append(interface);
     }
@@ -40,7 +41,7 @@ bool MulticastSocket::bind(quint16 port)
     if (!m_socket.bind(QHostAddress::AnyIPv4, port, sharing)) {
         m_error = m_socket.errorString();
         qCWarning(lcMulticast, "Cannot bind a multicast socket to port %u: %s", unsigned(port),
-                  qUtf8Printable(m_error));
+            qUtf8Printable(m_error));
         return false;
     }
     applyOptions();
@@ -57,7 +58,7 @@ int MulticastSocket::joinGroup(const QHostAddress &group, const QList<QNetworkIn
         } else {
             m_error = m_socket.errorString();
             qCWarning(lcMulticast, "Cannot join %s on %s: %s", qUtf8Printable(group.toString()),
-                      qUtf8Printable(interface.name()), qUtf8Printable(m_error));
+                qUtf8Printable(interface.name()), qUtf8Printable(m_error));
         }
     }
     return joined;
@@ -84,8 +85,8 @@ void MulticastSocket::applyOptions()
     m_socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, QVariant(m_loopback ? 1 : 0));
 }
 
-bool MulticastSocket::send(const QByteArray &payload, const QHostAddress &group, quint16 port,
-                           int interfaceIndex)
+bool MulticastSocket::send(
+    const QByteArray &payload, const QHostAddress &group, quint16 port, int interfaceIndex)
 {
     // An unbound socket would be bound by the first write, without our options.
     if (!isBound() && !bind(0))
@@ -97,7 +98,7 @@ bool MulticastSocket::send(const QByteArray &payload, const QHostAddress &group,
         return true;
     m_error = m_socket.errorString();
     qCWarning(lcMulticast, "Cannot send to %s port %u: %s", qUtf8Printable(group.toString()), unsigned(port),
-              qUtf8Printable(m_error));
+        qUtf8Printable(m_error));
     return false;
 }
 

@@ -29,7 +29,8 @@ bool isWatchedMessage(const nlmsghdr *header)
 
 } // namespace
 
-NetlinkWatcher::NetlinkWatcher(QObject *parent) : QObject(parent)
+NetlinkWatcher::NetlinkWatcher(QObject *parent)
+    : QObject(parent)
 {
     m_coalesce.setSingleShot(true);
     m_coalesce.setInterval(200);
@@ -41,7 +42,7 @@ NetlinkWatcher::NetlinkWatcher(QObject *parent) : QObject(parent)
         qCWarning(lcNetworkInfo, "Cannot open a netlink socket: %s", qUtf8Printable(m_error));
         return;
     }
-    sockaddr_nl address{};
+    sockaddr_nl address {};
     address.nl_family = AF_NETLINK;
     address.nl_groups = RTMGRP_IPV4_IFADDR | RTMGRP_LINK;
     if (::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) < 0) {

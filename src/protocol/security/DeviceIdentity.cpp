@@ -14,8 +14,7 @@
 
 namespace {
 
-template<typename T, void (*Free)(T *)>
-using Owned = std::unique_ptr<T, decltype([](T *p) { Free(p); })>;
+template <typename T, void (*Free)(T *)> using Owned = std::unique_ptr<T, decltype([](T *p) { Free(p); })>;
 
 [[noreturn]] void fail(const char *what)
 {
@@ -51,19 +50,24 @@ Owned<X509_NAME, X509_NAME_free> subjectName(const QString &commonName)
     Owned<X509_NAME, X509_NAME_free> name(X509_NAME_new());
     check(name != nullptr, "Cannot create subject");
     const QByteArray cn = commonName.toUtf8();
-    const struct { int nid; QByteArray value; } entries[] = {
-        {NID_commonName, cn},
-        {NID_organizationName, {}},
-        {NID_organizationalUnitName, {}},
-        {NID_localityName, {}},
-        {NID_stateOrProvinceName, {}},
-        {NID_countryName, {}},
+    const struct
+    {
+        int nid;
+        QByteArray value;
+    } entries[] = {
+        { NID_commonName, cn },
+        { NID_organizationName, {} },
+        { NID_organizationalUnitName, {} },
+        { NID_localityName, {} },
+        { NID_stateOrProvinceName, {} },
+        { NID_countryName, {} },
     };
     for (const auto &entry : entries) {
         check(X509_NAME_add_entry_by_NID(name.get(), entry.nid, V_ASN1_UTF8STRING,
-                                         reinterpret_cast<const unsigned char *>(entry.value.constData()),
-                                         int(entry.value.size()), -1, 0) == 1,
-              "Cannot build subject");
+                  reinterpret_cast<const unsigned char *>(entry.value.constData()), int(entry.value.size()),
+                  -1, 0)
+                == 1,
+            "Cannot build subject");
     }
     return name;
 }
@@ -80,7 +84,7 @@ Owned<X509, X509_free> selfSignedCertificate(EVP_PKEY *key, const QString &commo
     constexpr long validityDays = 15330;
     check(X509_gmtime_adj(X509_getm_notBefore(cert.get()), 0) != nullptr, "Cannot set validity");
     check(X509_time_adj_ex(X509_getm_notAfter(cert.get()), validityDays, 0, nullptr) != nullptr,
-          "Cannot set validity");
+        "Cannot set validity");
     check(X509_set_pubkey(cert.get(), key) == 1, "Cannot set public key");
     check(X509_sign(cert.get(), key, EVP_sha256()) > 0, "Cannot sign certificate");
     return cert;
@@ -88,7 +92,7 @@ Owned<X509, X509_free> selfSignedCertificate(EVP_PKEY *key, const QString &commo
 
 // DER bytes from one of OpenSSL's i2d functions. For an RSA key, i2d_PrivateKey gives the
 // traditional PKCS#1 RSAPrivateKey structure.
-template<typename T>
+template <typename T>
 QByteArray derOf(int (*encode)(const T *, unsigned char **), const T *object, const char *what)
 {
     unsigned char *buffer = nullptr;
@@ -114,8 +118,9 @@ StoredSecurityContext createStoredSecurityContext(const QString &commonName)
 {
     const auto key = generateRsaKey();
     const auto cert = selfSignedCertificate(key.get(), commonName);
-    const QString certificate = QString::fromLatin1(derOf(i2d_X509, cert.get(), "Cannot encode certificate").toBase64());
-    return StoredSecurityContext{
+    const QString certificate
+        = QString::fromLatin1(derOf(i2d_X509, cert.get(), "Cannot encode certificate").toBase64());
+    return StoredSecurityContext {
         QString::fromLatin1(derOf(i2d_PrivateKey, key.get(), "Cannot encode private key").toBase64()),
         certificate,
         certificateFingerprint(certificate),

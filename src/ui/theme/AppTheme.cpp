@@ -19,7 +19,8 @@ QColor withAlpha(QColor color, double alpha)
 
 } // namespace
 
-AppTheme::AppTheme(QObject *parent) : QObject(parent)
+AppTheme::AppTheme(QObject *parent)
+    : QObject(parent)
 {
     // Qt 6.4 has no colour-scheme hint, so "system" follows the brightness of the platform palette.
     if (qApp)

@@ -22,9 +22,9 @@ class AppTheme : public QObject
     Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(bool dark READ dark NOTIFY schemeChanged)
     Q_PROPERTY(QColor primaryColor READ primaryColor WRITE setPrimaryColor RESET resetPrimaryColor NOTIFY
-                       primaryColorChanged)
+            primaryColorChanged)
     Q_PROPERTY(QColor paletteColor READ paletteColor WRITE setPaletteColor RESET resetPaletteColor NOTIFY
-                       paletteColorChanged)
+            paletteColorChanged)
     Q_PROPERTY(QColor seed READ seed NOTIFY schemeChanged)
 
     Q_PROPERTY(QColor primary READ primary NOTIFY schemeChanged)

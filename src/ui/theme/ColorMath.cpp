@@ -43,15 +43,15 @@ std::array<double, 3> labToLinearRgb(const Lab &lab)
     const double x = labFInverse(fx) * kWhiteX;
     const double y = labFInverse(fy) * kWhiteY;
     const double z = labFInverse(fz) * kWhiteZ;
-    return {3.2413774792388685 * x - 1.5376652402851851 * y - 0.49885366846268053 * z,
-            -0.9691452513005321 * x + 1.8758853451067872 * y + 0.04156585616912061 * z,
-            0.05562093689691305 * x - 0.20395524564742123 * y + 1.0571799111220335 * z};
+    return { 3.2413774792388685 * x - 1.5376652402851851 * y - 0.49885366846268053 * z,
+        -0.9691452513005321 * x + 1.8758853451067872 * y + 0.04156585616912061 * z,
+        0.05562093689691305 * x - 0.20395524564742123 * y + 1.0571799111220335 * z };
 }
 
 std::array<double, 3> linearRgb(const QColor &color)
 {
     const QColor rgb = color.toRgb();
-    return {linearize(rgb.redF()), linearize(rgb.greenF()), linearize(rgb.blueF())};
+    return { linearize(rgb.redF()), linearize(rgb.greenF()), linearize(rgb.blueF()) };
 }
 
 } // namespace
@@ -65,7 +65,7 @@ Lab toLab(const QColor &color)
     const double fx = labF(x / kWhiteX);
     const double fy = labF(y / kWhiteY);
     const double fz = labF(z / kWhiteZ);
-    return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
+    return { 116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz) };
 }
 
 Lch toLch(const QColor &color)
@@ -74,21 +74,21 @@ Lch toLch(const QColor &color)
     double hue = std::atan2(lab.b, lab.a) * 180.0 / std::numbers::pi;
     if (hue < 0)
         hue += 360.0;
-    return {lab.l, std::hypot(lab.a, lab.b), hue};
+    return { lab.l, std::hypot(lab.a, lab.b), hue };
 }
 
 bool inGamut(const Lab &lab)
 {
     constexpr double slack = 1e-7;
     const auto channels = labToLinearRgb(lab);
-    return std::all_of(channels.begin(), channels.end(),
-                       [](double c) { return c >= -slack && c <= 1.0 + slack; });
+    return std::all_of(
+        channels.begin(), channels.end(), [](double c) { return c >= -slack && c <= 1.0 + slack; });
 }
 
 QColor fromLab(const Lab &lab)
 {
     const auto channels = labToLinearRgb(lab);
-    std::array<int, 3> out{};
+    std::array<int, 3> out {};
     for (size_t i = 0; i < channels.size(); ++i) {
         const double encoded = delinearize(std::clamp(channels[i], 0.0, 1.0));
         out[i] = std::clamp(int(std::lround(encoded * 255.0)), 0, 255);
@@ -103,7 +103,7 @@ QColor fromLch(double tone, double chroma, double hue)
     if (tone >= 100)
         return QColor(255, 255, 255);
     const double radians = hue * std::numbers::pi / 180.0;
-    const auto at = [&](double c) { return Lab{tone, c * std::cos(radians), c * std::sin(radians)}; };
+    const auto at = [&](double c) { return Lab { tone, c * std::cos(radians), c * std::sin(radians) }; };
     if (inGamut(at(chroma)))
         return fromLab(at(chroma));
     // Keep tone and hue, give up chroma: the tone is what the contrast of the scheme rests on.
@@ -135,8 +135,8 @@ QColor blend(const QColor &under, const QColor &over)
     const QColor u = under.toRgb();
     const QColor o = over.toRgb();
     return QColor::fromRgbF(float(o.redF() * alpha + u.redF() * (1 - alpha)),
-                            float(o.greenF() * alpha + u.greenF() * (1 - alpha)),
-                            float(o.blueF() * alpha + u.blueF() * (1 - alpha)));
+        float(o.greenF() * alpha + u.greenF() * (1 - alpha)),
+        float(o.blueF() * alpha + u.blueF() * (1 - alpha)));
 }
 
 } // namespace ColorMath

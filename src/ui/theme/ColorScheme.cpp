@@ -29,8 +29,8 @@ QRgb seedColorFor(std::optional<QRgb> primaryColor, std::optional<QRgb> paletteC
     return seed | 0xFF000000u;
 }
 
-ColorScheme seedColorScheme(Brightness brightness, std::optional<QRgb> primaryColor,
-                            std::optional<QRgb> paletteColor)
+ColorScheme seedColorScheme(
+    Brightness brightness, std::optional<QRgb> primaryColor, std::optional<QRgb> paletteColor)
 {
     return colorSchemeFromSeed(brightness, seedColorFor(primaryColor, paletteColor));
 }

@@ -62,6 +62,6 @@ QRgb seedColorFor(std::optional<QRgb> primaryColor, std::optional<QRgb> paletteC
 // Tonal palettes from the seed (primary at the seed's hue with at least a vivid chroma, secondary
 // and tertiary derived from it, neutrals at a fixed cool hue so they do not take the seed's colour),
 // then each role at its Material 3 tone for the brightness.
-ColorScheme seedColorScheme(Brightness brightness, std::optional<QRgb> primaryColor,
-                            std::optional<QRgb> paletteColor);
+ColorScheme seedColorScheme(
+    Brightness brightness, std::optional<QRgb> primaryColor, std::optional<QRgb> paletteColor);
 ColorScheme colorSchemeFromSeed(Brightness brightness, QRgb seed);

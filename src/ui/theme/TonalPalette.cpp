@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
-TonalPalette::TonalPalette(double hue, double chroma) : m_hue(hue), m_chroma(std::max(0.0, chroma)) {}
+TonalPalette::TonalPalette(double hue, double chroma)
+    : m_hue(hue)
+    , m_chroma(std::max(0.0, chroma))
+{ }
 
 TonalPalette TonalPalette::fromKeyColor(const QColor &key, double minimumChroma)
 {

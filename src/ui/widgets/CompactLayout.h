@@ -7,6 +7,6 @@ struct CompactLayout
 
     bool compact = false;
 
-    static CompactLayout forWindowWidth(double width) { return {width < kWideFromWidth}; }
+    static CompactLayout forWindowWidth(double width) { return { width < kWideFromWidth }; }
     bool operator==(const CompactLayout &) const = default;
 };

@@ -21,4 +21,4 @@ struct ContentWidth
 // Padding for content laid out at `contentWidth`: the centring insets, at least minimumSide, plus
 // extra on both sides.
 QMarginsF contentPadding(const ContentWidth &contentWidth, double extra, double top = 0, double bottom = 0,
-                         double minimumSide = 0);
+    double minimumSide = 0);

@@ -5,7 +5,9 @@
 
 #include <cmath>
 
-LayoutHelper::LayoutHelper(QObject *parent) : QObject(parent) {}
+LayoutHelper::LayoutHelper(QObject *parent)
+    : QObject(parent)
+{ }
 
 double LayoutHelper::wideFromWidth() const
 {
@@ -25,22 +27,19 @@ bool LayoutHelper::isCompact(double windowWidth) const
 QVariantMap LayoutHelper::contentWidth(double availableWidth, double insetLeft, double insetRight) const
 {
     const ContentWidth cw = ContentWidth::create(availableWidth, QMarginsF(insetLeft, 0, insetRight, 0));
-    return {{QStringLiteral("width"), cw.width},
-            {QStringLiteral("left"), cw.left},
-            {QStringLiteral("right"), cw.right}};
+    return { { QStringLiteral("width"), cw.width }, { QStringLiteral("left"), cw.left },
+        { QStringLiteral("right"), cw.right } };
 }
 
-QVariantMap LayoutHelper::contentPadding(const QVariantMap &contentWidth, double extra, double top,
-                                         double bottom, double minimumSide) const
+QVariantMap LayoutHelper::contentPadding(
+    const QVariantMap &contentWidth, double extra, double top, double bottom, double minimumSide) const
 {
-    const ContentWidth cw{contentWidth.value(QStringLiteral("width")).toDouble(),
-                          contentWidth.value(QStringLiteral("left")).toDouble(),
-                          contentWidth.value(QStringLiteral("right")).toDouble()};
+    const ContentWidth cw { contentWidth.value(QStringLiteral("width")).toDouble(),
+        contentWidth.value(QStringLiteral("left")).toDouble(),
+        contentWidth.value(QStringLiteral("right")).toDouble() };
     const QMarginsF padding = ::contentPadding(cw, extra, top, bottom, minimumSide);
-    return {{QStringLiteral("left"), padding.left()},
-            {QStringLiteral("top"), padding.top()},
-            {QStringLiteral("right"), padding.right()},
-            {QStringLiteral("bottom"), padding.bottom()}};
+    return { { QStringLiteral("left"), padding.left() }, { QStringLiteral("top"), padding.top() },
+        { QStringLiteral("right"), padding.right() }, { QStringLiteral("bottom"), padding.bottom() } };
 }
 
 QString LayoutHelper::appIconAsset(double devicePixelRatio) const

@@ -29,11 +29,11 @@ public:
 
     Q_INVOKABLE bool isCompact(double windowWidth) const;
     // {width, left, right} of ContentWidth::create.
-    Q_INVOKABLE QVariantMap contentWidth(double availableWidth, double insetLeft = 0,
-                                         double insetRight = 0) const;
+    Q_INVOKABLE QVariantMap contentWidth(
+        double availableWidth, double insetLeft = 0, double insetRight = 0) const;
     // {left, top, right, bottom}; `contentWidth` as returned above.
     Q_INVOKABLE QVariantMap contentPadding(const QVariantMap &contentWidth, double extra, double top = 0,
-                                           double bottom = 0, double minimumSide = 0) const;
+        double bottom = 0, double minimumSide = 0) const;
 
     // "assets/img/app_icon-256.png", "-512" or "-1024" for the screen's pixel ratio.
     Q_INVOKABLE QString appIconAsset(double devicePixelRatio) const;

@@ -1,6 +1,8 @@
 #include "ui/widgets/Notices.h"
 
-Notices::Notices(QObject *parent) : QObject(parent) {}
+Notices::Notices(QObject *parent)
+    : QObject(parent)
+{ }
 
 void Notices::setCenter(NoticeCenter *center)
 {

@@ -21,6 +21,6 @@ void copyImageToClipboard(const QString &imagePath)
 
     auto *data = new QMimeData;
     data->setImageData(image);
-    data->setUrls({QUrl::fromLocalFile(QFileInfo(imagePath).absoluteFilePath())});
+    data->setUrls({ QUrl::fromLocalFile(QFileInfo(imagePath).absoluteFilePath()) });
     clipboard->setMimeData(data);
 }

@@ -20,6 +20,6 @@ QRect displayAreaInDesktopPicture(QSize pictureSize, const QList<QRect> &display
 
     const QRect display = displays.at(index).translated(-desktop.topLeft());
     const QRect area(int(std::lround(display.x() * scaleX)), int(std::lround(display.y() * scaleY)),
-                     int(std::lround(display.width() * scaleX)), int(std::lround(display.height() * scaleY)));
+        int(std::lround(display.width() * scaleX)), int(std::lround(display.height() * scaleY)));
     return area & QRect(QPoint(0, 0), pictureSize);
 }

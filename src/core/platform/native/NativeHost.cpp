@@ -6,8 +6,7 @@
 
 NativeHost::NativeHost(QWindow *window)
     : m_window(window)
-{
-}
+{ }
 
 void NativeHost::setWindow(QWindow *window)
 {

@@ -10,8 +10,7 @@ class NativeHostError : public std::runtime_error
 public:
     explicit NativeHostError(const QString &message)
         : std::runtime_error(message.toStdString())
-    {
-    }
+    { }
 
     QString message() const { return QString::fromStdString(what()); }
 };

@@ -17,12 +17,12 @@ class PortalScreenshot : public QObject
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::seconds defaultTimeout{60};
+    static constexpr std::chrono::seconds defaultTimeout { 60 };
 
     // Throws NativeHostError when the portal is missing, refuses, gives up or stays silent longer
     // than timeout. The portal's own file is removed once its picture has been read.
     static QCoro::Task<QImage> take(QDBusConnection bus = QDBusConnection::sessionBus(),
-                                    std::chrono::milliseconds timeout = defaultTimeout);
+        std::chrono::milliseconds timeout = defaultTimeout);
 
 Q_SIGNALS:
     void responded();

@@ -19,7 +19,7 @@ QScreen *requireDisplay(int index)
         const QString count = screens.size() == 1 ? QStringLiteral("1 display")
                                                   : QStringLiteral("%1 displays").arg(screens.size());
         throw NativeHostError(
-                QStringLiteral("Display %1 does not exist (this computer has %2)").arg(index).arg(count));
+            QStringLiteral("Display %1 does not exist (this computer has %2)").arg(index).arg(count));
     }
     return screens.at(index);
 }
@@ -57,16 +57,16 @@ QCoro::Task<void> captureScreen(QString imagePath, bool includeCursor, int modeO
     QImage picture;
     if (platform == QLatin1String("xcb")) {
         picture = modeOrMonitor == captureWindowMode
-                ? X11ScreenGrabber::grabActiveWindow(includeCursor)
-                : X11ScreenGrabber::grabDisplay(requireDisplay(modeOrMonitor), includeCursor);
+            ? X11ScreenGrabber::grabActiveWindow(includeCursor)
+            : X11ScreenGrabber::grabDisplay(requireDisplay(modeOrMonitor), includeCursor);
     } else if (platform == QLatin1String("wayland")) {
         // The portal's picture shows the pointer as the compositor decides; it has no choice for it.
         picture = co_await captureOnWayland(modeOrMonitor);
     } else if (platform.isEmpty()) {
         throw NativeHostError(QStringLiteral("Screen capture is not available: the program has no display"));
     } else {
-        throw NativeHostError(QStringLiteral("Screen capture is not available on the \"%1\" display platform")
-                                      .arg(platform));
+        throw NativeHostError(
+            QStringLiteral("Screen capture is not available on the \"%1\" display platform").arg(platform));
     }
 
     co_await writePngFile(picture, imagePath);

@@ -53,7 +53,7 @@ WId activeWindow()
     unsigned long remaining = 0;
     unsigned char *data = nullptr;
     const int status = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False,
-                                          XA_WINDOW, &type, &format, &count, &remaining, &data);
+        XA_WINDOW, &type, &format, &count, &remaining, &data);
     WId window = 0;
     // Format 32 properties arrive as an array of longs, whatever the width of long.
     if (status == Success && type == XA_WINDOW && format == 32 && count == 1 && data)
@@ -87,7 +87,7 @@ QRect frameGeometry(WId window)
     if (top == root)
         return {};
 
-    XWindowAttributes attributes{};
+    XWindowAttributes attributes {};
     if (!XGetWindowAttributes(display, top, &attributes) || attributes.map_state != IsViewable)
         return {};
     int x = 0;

@@ -65,8 +65,8 @@ QImage grabActiveWindow(bool includeCursor)
     // QScreen scales what it is given by the screen's factor; the area is in device pixels already.
     const qreal factor = screen->devicePixelRatio();
     const QRect scaled = QRectF(QPointF(area.topLeft()) / factor, QSizeF(area.size()) / factor).toRect();
-    QImage picture = toPlainImage(screen->grabWindow(X11Desktop::rootWindow(), scaled.x(), scaled.y(),
-                                                     scaled.width(), scaled.height()));
+    QImage picture = toPlainImage(screen->grabWindow(
+        X11Desktop::rootWindow(), scaled.x(), scaled.y(), scaled.width(), scaled.height()));
     if (includeCursor)
         drawCursor(picture, area.topLeft());
     return picture;

@@ -8,9 +8,10 @@ constexpr qint64 kQueuedHighWater = 1024 * 1024;
 } // namespace
 
 HttpBodyStream::HttpBodyStream(qint64 declaredSize, qint64 limit, std::function<void()> wantData)
-    : m_declaredSize(declaredSize), m_limit(limit), m_wantData(std::move(wantData))
-{
-}
+    : m_declaredSize(declaredSize)
+    , m_limit(limit)
+    , m_wantData(std::move(wantData))
+{ }
 
 bool HttpBodyStream::push(const char *data, qsizetype size)
 {
@@ -77,7 +78,8 @@ void HttpBodyStream::wakeConsumer()
     if (!m_consumer)
         return;
     const std::coroutine_handle<> consumer = std::exchange(m_consumer, {});
-    QMetaObject::invokeMethod(&m_resumeContext, [consumer] { consumer.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_resumeContext, [consumer] { consumer.resume(); }, Qt::QueuedConnection);
 }
 
 bool HttpBodyStream::Awaiter::await_ready()

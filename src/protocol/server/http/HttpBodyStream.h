@@ -44,7 +44,7 @@ public:
         void await_suspend(std::coroutine_handle<> handle);
         std::optional<QByteArray> await_resume();
     };
-    Awaiter next() { return Awaiter{*this}; }
+    Awaiter next() { return Awaiter { *this }; }
 
 private:
     enum class State { Open, Finished, TooLarge, Failed };

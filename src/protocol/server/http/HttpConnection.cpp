@@ -43,7 +43,7 @@ HttpResponse bodyErrorResponse(const HttpBodyError &error)
 struct HttpConnectionHandlerRun
 {
     static QCoro::Task<> run(QPointer<HttpConnection> connection, quint64 requestNumber, HttpHandler handler,
-                             std::shared_ptr<HttpRequest> request, QString logTarget)
+        std::shared_ptr<HttpRequest> request, QString logTarget)
     {
         HttpResponse response;
         try {
@@ -52,8 +52,8 @@ struct HttpConnectionHandlerRun
             qCDebug(lcServer).noquote() << logTarget << "body not read:" << error.what();
             response = bodyErrorResponse(error);
         } catch (const std::exception &error) {
-            logWarning(lcServer, logTarget + QStringLiteral(" failed"),
-                       logSafe(QString::fromUtf8(error.what())));
+            logWarning(
+                lcServer, logTarget + QStringLiteral(" failed"), logSafe(QString::fromUtf8(error.what())));
             response = HttpResponse::plainText(500, QStringLiteral("Internal Server Error"));
         } catch (...) {
             qCWarning(lcServer).noquote() << logTarget << "failed with an unknown error";
@@ -65,7 +65,10 @@ struct HttpConnectionHandlerRun
 };
 
 HttpConnection::HttpConnection(QSslSocket *socket, HttpServer *server)
-    : QObject(server), m_socket(socket), m_server(server), m_parser(kMaxHeadSize, kMaxHeaderCount)
+    : QObject(server)
+    , m_socket(socket)
+    , m_server(server)
+    , m_parser(kMaxHeadSize, kMaxHeaderCount)
 {
     m_socket->setParent(this);
     m_socket->setReadBufferSize(kSocketReadBuffer);
@@ -158,8 +161,8 @@ void HttpConnection::pump()
                 m_idleTimer.start();
         }
 
-        const qsizetype consumed =
-            m_parser.feed(m_inbox.constData() + m_inboxPosition, m_inbox.size() - m_inboxPosition);
+        const qsizetype consumed
+            = m_parser.feed(m_inbox.constData() + m_inboxPosition, m_inbox.size() - m_inboxPosition);
         m_inboxPosition += consumed;
 
         if (m_parser.failure() != HttpRequestParser::Failure::None) {
@@ -193,10 +196,10 @@ void HttpConnection::startRequest(HttpRequestHead head)
     m_http10 = head.httpMajor == 1 && head.httpMinor == 0;
     m_expectsContinue = head.expectsContinue;
     m_logTarget = logSafe(QString::fromUtf8(head.method + ' ' + head.path)) + QStringLiteral(" from ")
-                  + m_socket->peerAddress().toString();
+        + m_socket->peerAddress().toString();
 
-    const std::optional<HttpServer::RouteMatch> route =
-        m_server ? m_server->findRoute(head.method, head.path) : std::nullopt;
+    const std::optional<HttpServer::RouteMatch> route
+        = m_server ? m_server->findRoute(head.method, head.path) : std::nullopt;
     QPointer<HttpConnection> self(this);
     m_body = std::make_shared<HttpBodyStream>(head.declaredBodySize, route ? route->bodyLimit : 0, [self] {
         if (self)
@@ -211,8 +214,8 @@ void HttpConnection::startRequest(HttpRequestHead head)
         answer(m_requestNumber, HttpResponse::plainText(404, QStringLiteral("Route not found")));
         return;
     }
-    auto request = std::make_shared<HttpRequest>(std::move(head), m_socket->peerAddress(),
-                                                 m_socket->peerCertificate(), m_body);
+    auto request = std::make_shared<HttpRequest>(
+        std::move(head), m_socket->peerAddress(), m_socket->peerCertificate(), m_body);
     HttpConnectionHandlerRun::run(self, m_requestNumber, route->handler, std::move(request), m_logTarget);
 }
 
@@ -249,7 +252,7 @@ void HttpConnection::answerMalformed()
     m_headRequest = false;
     writeResponse(tooLarge ? HttpResponse::plainText(431, QStringLiteral("Request Header Fields Too Large"))
                            : HttpResponse::plainText(400, QStringLiteral("Bad Request")),
-                  false);
+        false);
     m_state = State::Lingering;
     m_lingerTimer.start();
     drainInput();

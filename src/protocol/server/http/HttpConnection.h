@@ -33,8 +33,8 @@ public:
 private:
     enum class State {
         ReadingHead, // waiting for (the rest of) a request head
-        Handling,    // a handler runs; its body is parsed as it asks for it
-        Lingering,   // answered and closing; input still arriving is drained, not parsed
+        Handling, // a handler runs; its body is parsed as it asks for it
+        Lingering, // answered and closing; input still arriving is drained, not parsed
         Closed
     };
 

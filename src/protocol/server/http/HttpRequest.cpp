@@ -20,20 +20,20 @@ QList<std::pair<QString, QString>> parseQuery(const QByteArray &query)
         const qsizetype equals = pair.indexOf('=');
         const QByteArray name = equals < 0 ? pair : pair.left(equals);
         const QByteArray value = equals < 0 ? QByteArray() : pair.mid(equals + 1);
-        items.append({QString::fromUtf8(QByteArray::fromPercentEncoding(name)),
-                      QString::fromUtf8(QByteArray::fromPercentEncoding(value))});
+        items.append({ QString::fromUtf8(QByteArray::fromPercentEncoding(name)),
+            QString::fromUtf8(QByteArray::fromPercentEncoding(value)) });
     }
     return items;
 }
 } // namespace
 
 HttpRequest::HttpRequest(HttpRequestHead head, const QHostAddress &remoteAddress,
-                         QSslCertificate peerCertificate, std::shared_ptr<HttpBodyStream> body)
-    : m_head(std::move(head)),
-      m_remoteAddress(remoteAddress),
-      m_peerCertificate(std::move(peerCertificate)),
-      m_queryItems(parseQuery(m_head.query)),
-      m_body(std::move(body))
+    QSslCertificate peerCertificate, std::shared_ptr<HttpBodyStream> body)
+    : m_head(std::move(head))
+    , m_remoteAddress(remoteAddress)
+    , m_peerCertificate(std::move(peerCertificate))
+    , m_queryItems(parseQuery(m_head.query))
+    , m_body(std::move(body))
 {
     bool isIpv4 = false;
     const quint32 ipv4 = m_remoteAddress.toIPv4Address(&isIpv4);

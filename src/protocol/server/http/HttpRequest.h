@@ -30,7 +30,7 @@ class HttpRequest
 {
 public:
     HttpRequest(HttpRequestHead head, const QHostAddress &remoteAddress, QSslCertificate peerCertificate,
-                std::shared_ptr<HttpBodyStream> body);
+        std::shared_ptr<HttpBodyStream> body);
     ~HttpRequest();
     HttpRequest(const HttpRequest &) = delete;
     HttpRequest &operator=(const HttpRequest &) = delete;

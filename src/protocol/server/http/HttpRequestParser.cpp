@@ -11,7 +11,8 @@ constexpr size_t kHeaderLineOverhead = 4;
 } // namespace
 
 HttpRequestParser::HttpRequestParser(qsizetype maxHeadSize, int maxHeaderCount)
-    : m_maxHeadSize(maxHeadSize), m_maxHeaderCount(maxHeaderCount)
+    : m_maxHeadSize(maxHeadSize)
+    , m_maxHeaderCount(maxHeaderCount)
 {
     http_parser_init(&m_parser, HTTP_REQUEST);
     m_parser.data = this;
@@ -113,8 +114,8 @@ int HttpRequestParser::onHeadersComplete(http_parser *parser)
 
     http_parser_url url;
     http_parser_url_init(&url);
-    if (http_parser_parse_url(p->m_url.constData(), size_t(p->m_url.size()), parser->method == HTTP_CONNECT,
-                              &url)
+    if (http_parser_parse_url(
+            p->m_url.constData(), size_t(p->m_url.size()), parser->method == HTTP_CONNECT, &url)
         != 0)
         return -1; // answered as malformed
     if (url.field_set & (1 << UF_PATH))
@@ -136,7 +137,7 @@ int HttpRequestParser::onHeadersComplete(http_parser *parser)
         p->m_head.declaredBodySize = 0;
     // An upgrade or CONNECT hands the connection to another protocol that is not spoken here.
     p->m_head.keepAlive = http_should_keep_alive(parser) && !parser->upgrade && !(parser->flags & F_UPGRADE)
-                          && parser->method != HTTP_CONNECT;
+        && parser->method != HTTP_CONNECT;
     for (const auto &[name, value] : std::as_const(p->m_head.headers)) {
         if (name == "expect" && value.trimmed().compare("100-continue", Qt::CaseInsensitive) == 0)
             p->m_head.expectsContinue = parser->http_major == 1 && parser->http_minor >= 1;
@@ -176,7 +177,7 @@ bool HttpRequestParser::countHeadBytes(size_t length)
 
 void HttpRequestParser::storePendingHeader()
 {
-    m_head.headers.append({m_field.toLower(), m_value.trimmed()});
+    m_head.headers.append({ m_field.toLower(), m_value.trimmed() });
     m_field.clear();
     m_value.clear();
     m_readingValue = false;

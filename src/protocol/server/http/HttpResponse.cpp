@@ -2,5 +2,5 @@
 
 HttpResponse HttpResponse::plainText(int status, const QString &text)
 {
-    return HttpResponse{status, QByteArrayLiteral("text/plain; charset=utf-8"), text.toUtf8()};
+    return HttpResponse { status, QByteArrayLiteral("text/plain; charset=utf-8"), text.toUtf8() };
 }

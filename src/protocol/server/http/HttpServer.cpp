@@ -15,7 +15,9 @@ QByteArray routeKey(const QByteArray &method, const QByteArray &path)
 }
 } // namespace
 
-HttpServer::HttpServer(QObject *parent) : QObject(parent) {}
+HttpServer::HttpServer(QObject *parent)
+    : QObject(parent)
+{ }
 
 HttpServer::~HttpServer()
 {
@@ -39,10 +41,10 @@ void HttpServer::setTlsIdentityPem(const QByteArray &privateKeyPem, const QByteA
     setTlsIdentity(key, certificate);
 }
 
-void HttpServer::addRoute(const QByteArray &method, const QString &path, HttpHandler handler,
-                          std::optional<qint64> bodyLimit)
+void HttpServer::addRoute(
+    const QByteArray &method, const QString &path, HttpHandler handler, std::optional<qint64> bodyLimit)
 {
-    m_routes.insert(routeKey(method, path.toUtf8()), Route{std::move(handler), bodyLimit});
+    m_routes.insert(routeKey(method, path.toUtf8()), Route { std::move(handler), bodyLimit });
 }
 
 void HttpServer::listen(const QHostAddress &address, quint16 port)
@@ -62,13 +64,13 @@ void HttpServer::listen(const QHostAddress &address, quint16 port)
 
     if (!m_sslServer) {
         m_sslServer = new QSslServer(this);
-        connect(m_sslServer, &QTcpServer::pendingConnectionAvailable, this,
-                &HttpServer::takePendingConnections);
+        connect(
+            m_sslServer, &QTcpServer::pendingConnectionAvailable, this, &HttpServer::takePendingConnections);
         connect(m_sslServer, &QSslServer::errorOccurred, this,
-                [](QSslSocket *socket, QAbstractSocket::SocketError) {
-                    qCDebug(lcServer).noquote() << "TLS handshake with" << socket->peerAddress().toString()
-                                                << "failed:" << socket->errorString();
-                });
+            [](QSslSocket *socket, QAbstractSocket::SocketError) {
+                qCDebug(lcServer).noquote() << "TLS handshake with" << socket->peerAddress().toString()
+                                            << "failed:" << socket->errorString();
+            });
     }
     m_sslServer->setSslConfiguration(tls);
     if (!m_sslServer->listen(address, port))
@@ -108,13 +110,13 @@ int HttpServer::connectionCount() const
     return count;
 }
 
-std::optional<HttpServer::RouteMatch> HttpServer::findRoute(const QByteArray &method,
-                                                            const QByteArray &path) const
+std::optional<HttpServer::RouteMatch> HttpServer::findRoute(
+    const QByteArray &method, const QByteArray &path) const
 {
     const auto route = m_routes.constFind(routeKey(method, path));
     if (route == m_routes.cend())
         return std::nullopt;
-    return RouteMatch{route->handler, route->bodyLimit.value_or(m_defaultBodyLimit)};
+    return RouteMatch { route->handler, route->bodyLimit.value_or(m_defaultBodyLimit) };
 }
 
 void HttpServer::takePendingConnections()

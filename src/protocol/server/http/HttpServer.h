@@ -64,7 +64,7 @@ public:
     // can read with HttpRequest::readBody()/readBodyChunk(): nullopt takes the default limit,
     // UnlimitedBody lifts it.
     void addRoute(const QByteArray &method, const QString &path, HttpHandler handler,
-                  std::optional<qint64> bodyLimit = std::nullopt);
+        std::optional<qint64> bodyLimit = std::nullopt);
 
     // Starts listening; port 0 picks a free port (see serverPort()). Listening again first
     // closes what runs. Throws HttpServerError when no identity is set or binding fails.
@@ -102,6 +102,6 @@ private:
     QSslCertificate m_certificate;
     QHash<QByteArray, Route> m_routes; // key: method + ' ' + path
     qint64 m_defaultBodyLimit = 65536;
-    std::chrono::milliseconds m_idleTimeout{60000};
+    std::chrono::milliseconds m_idleTimeout { 60000 };
     QList<QPointer<HttpConnection>> m_connections;
 };
