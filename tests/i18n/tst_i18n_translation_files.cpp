@@ -432,6 +432,8 @@ private slots:
     {
         QFETCH(AppLocale, locale);
         LOAD_OR_SKIP(locale);
+        QVERIFY2(
+            qEnvironmentVariableIsSet("ORVANTA_SOURCE_DIR"), "run through ctest, which names the sources");
         const QSet<QString> kept = keptEnglish(locale);
         QSet<QString> keys;
         for (const CatalogKey &key : catalogKeys()) {
