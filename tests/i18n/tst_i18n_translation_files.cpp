@@ -267,7 +267,14 @@ class TestTranslationFiles : public QObject
         if (!m_file)
             return false;
         m_englishFile = *readBundledTranslationFile(AppLocale::en);
-        m_settings = std::make_unique<LocaleSettings>();
+        // The other languages read as empty files, so that setting up every plural rule stays quiet.
+        LocaleSettings::Sources sources;
+        sources.translationFile = [locale](AppLocale other) -> std::optional<QByteArray> {
+            if (other == locale || other == AppLocale::en)
+                return readBundledTranslationFile(other);
+            return QByteArrayLiteral("{}");
+        };
+        m_settings = std::make_unique<LocaleSettings>(sources);
         m_settings->applyLocale(locale);
         m_settings->setUpPluralRules();
         m_catalog = m_settings->currentTranslations();
@@ -285,8 +292,7 @@ class TestTranslationFiles : public QObject
     }
 
 private slots:
-    // Setting up the plural rules loads every language; those not there yet may say so.
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!No translation file)"))); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("."))); }
 
     void theTableCoversEveryLanguage()
     {
