@@ -104,14 +104,15 @@ const struct { const char *first; const char *second; const char *differIn; } sa
     {"debug.title", "settings.networkLog", "el it ja ro sv tr"},
 };
 
-// Words that stay unchanged inside a text, except in the languages named.
-const struct { const char *path; const char *word; const char *except; } keptWords[] = {
+// Words a text keeps (or, for "port", the word it is translated to). The languages: "" all, "-a b"
+// all but a and b, "+a b" only a and b.
+const struct { const char *path; const char *word; const char *languages; } keptWords[] = {
     {"tray.show", "Orvanta", ""},
     {"about.description", "Orvanta", ""},
     {"welcome.pages.pair.body", "Orvanta", ""},
     {"network.portHelp", "Orvanta", ""},
     {"capture.desktopOnlyHint", "Orvanta", ""},
-    {"network.ipRangeHelp", "Orvanta", "es fi pt ro ru"},
+    {"network.ipRangeHelp", "Orvanta", "-es fi pt ro ru"},
     {"capture.desktopOnlyHint", "Mac", ""},
     {"capture.desktopOnlyHint", "Windows", ""},
     {"capture.desktopOnlyHint", "Android", ""},
@@ -122,7 +123,7 @@ const struct { const char *path; const char *word; const char *except; } keptWor
     {"about.supportedPlatforms", "Windows", ""},
     {"about.appStore", "Mac", ""},
     {"about.appStore", "iOS", ""},
-    {"about.appStore", "App Store", "ar"},
+    {"about.appStore", "App Store", "-ar"},
     {"welcome.headline", "PC", ""},
     {"welcome.headline", "Mac", ""},
     {"network.portHelp", "TCP", ""},
@@ -130,6 +131,7 @@ const struct { const char *path; const char *word; const char *except; } keptWor
     {"network.multicastGroupHelp", "TCP", ""},
     {"network.mdnsDiscovery", "Bonjour", ""},
     {"network.mdnsDiscovery", "mDNS", ""},
+    {"network.mdnsDiscovery", "Bonjour-/mDNS-", "+de fi nl"},
     {"network.mdnsHelp", "UDP", ""},
     {"network.ipRangeHint", "IP", ""},
     {"network.ipRangeHint", "192.168.0.1-99", ""},
@@ -140,12 +142,135 @@ const struct { const char *path; const char *word; const char *except; } keptWor
     {"network.portHint", "#", ""},
     {"network.portHint", "49283", ""},
     {"network.ipRangeHelp", "X.X.X.0-255", ""},
+    {"network.multicastGroupHint", "IP[:port]", "-es fi ko nl pt ru uk zh-Hans"},
+    {"addDevice.addressHint", "IP[:port]", "-es fi ko nl pt"},
+    {"network.portHint", "#port", "-es fi ko nl pt ru uk zh-Hans ar el ja"},
+    {"network.portHint", "puerto", "+es"},
+    {"network.multicastGroupHint", "puerto", "+es"},
+    {"addDevice.addressHint", "puerto", "+es"},
+    {"network.portHint", "portti", "+fi"},
+    {"network.multicastGroupHint", "portti", "+fi"},
+    {"addDevice.addressHint", "portti", "+fi"},
+    {"network.portHint", "포트", "+ko"},
+    {"network.multicastGroupHint", "포트", "+ko"},
+    {"addDevice.addressHint", "포트", "+ko"},
+    {"network.portHint", "poort", "+nl"},
+    {"network.multicastGroupHint", "poort", "+nl"},
+    {"addDevice.addressHint", "poort", "+nl"},
+    {"network.portHint", "porta", "+pt"},
+    {"network.multicastGroupHint", "porta", "+pt"},
+    {"addDevice.addressHint", "porta", "+pt"},
+    {"network.portHint", "порт", "+ru uk"},
+    {"network.multicastGroupHint", "порт", "+ru uk"},
+    {"network.portHint", "端口", "+zh-Hans"},
+    {"network.multicastGroupHint", "端口", "+zh-Hans"},
     {"gallery.trashInfo", "30", ""},
-    {"welcome.subtitle", "Wi\u2011Fi", "de nl cs sv zh-Hant"},
-    {"welcome.subtitle", "Wi-Fi", "ar el es fi fr id it ja ko pl pt ro ru tr uk zh-Hans de nl"},
-    {"welcome.subtitle", "WLAN", "ar cs el es fi fr id it ja ko nl pl pt ro ru sv tr uk zh-Hans zh-Hant"},
-    {"welcome.subtitle", "wifi", "ar cs de el es fi fr id it ja ko pl pt ro ru sv tr uk zh-Hans zh-Hant"},
+    {"welcome.subtitle", "Wi\u2011Fi", "-de nl cs sv zh-Hant"},
+    {"welcome.subtitle", "Wi-Fi", "+cs sv zh-Hant"},
+    {"welcome.subtitle", "WLAN", "+de"},
+    {"welcome.subtitle", "wifi", "+nl"},
+    {"capture.monitor", "Monitor", "+cs de es fi id it nl pl pt ro sv"},
+    {"debug.os", "OS", "+cs de el fr id ja ko nl pl pt sv tr"},
 };
+
+// Whole texts the languages must give word for word ({name} stands for the name, {n} for 3); a path
+// that ends with a plural form names that form as the file gives it.
+const struct { const char *language; const char *path; const char *text; } quotedTexts[] = {
+    {"ar", "messages.restoredCount", "تم الاستعادة ({n})"},
+    {"ar", "gallery.daysLeft.one", "متبقٍ يوم واحد ({n}) حتى الحذف نهائيًا"},
+    {"ru", "messages.movedToTrashCount", "Перемещено в Корзину ({n})"},
+    {"ru", "messages.deletedPermanentlyCount", "Удалено навсегда ({n})"},
+    {"ru", "messages.restoredCount", "Восстановлено ({n})"},
+    {"fr", "errors.blockedByAnotherSession", "{name} : Bloqué par une autre session"},
+    {"zh-Hans", "errors.notPaired", "{name}：未配对的设备"},
+    {"zh-Hans", "errors.capturePermissionMissing", "{name}：无截图权限"},
+    {"zh-Hans", "errors.blockedByAnotherSession", "{name}：被另一个会话阻止"},
+    {"el", "errors.offline", "Η συσκευή {name} είναι εκτός σύνδεσης"},
+    {"de", "messages.pairingRequestSent", "Pairing-Anfrage an {name} gesendet"},
+    {"ja", "messages.pairingRequestSent", "ペアリングリクエストが {name} に送信されました"},
+    {"ko", "messages.pairingRequestSent", "{name}에 페어링 요청 전송됨"},
+    {"tr", "messages.pairingRequestSent", "{name} cihazına eşleştirme isteği gönderildi"},
+    {"ja", "messages.waitingForApproval", "ユーザーが {name} 上でペアリングリクエストを承認するのを待っています"},
+    {"ko", "messages.waitingForApproval", "{name}에서 승인 대기 중"},
+    {"tr", "messages.waitingForApproval", "{name} üzerinde onay bekleniyor"},
+    {"zh-Hans", "messages.waitingForApproval", "等待 {name} 上的用户批准你的配对请求"},
+    {"zh-Hant", "messages.waitingForApproval", "正在等待 {name} 上的核准"},
+    {"ja", "messages.pairedWith", "{name} とペアリングされました"},
+    {"ko", "messages.pairedWith", "{name}와 페어링됨"},
+    {"tr", "messages.pairedWith", "{name} ile eşleştirildi"},
+    {"zh-Hans", "messages.pairedWith", "已与 {name} 配对"},
+    {"zh-Hant", "messages.pairedWith", "已與 {name} 配對"},
+    {"ja", "deviceOptions.unavailableOn", "* {name}で利用できません"},
+    {"ko", "deviceOptions.unavailableOn", "* {name}에서 사용 불가"},
+    {"tr", "deviceOptions.unavailableOn", "* {name} üzerinde kullanılamaz"},
+    {"zh-Hans", "deviceOptions.unavailableOn", "* {name} 上不可用"},
+    {"zh-Hant", "deviceOptions.unavailableOn", "* 在 {name} 上無法使用"},
+    {"de", "confirm.deleteDevice", "{name} löschen?"},
+    {"ja", "confirm.deleteDevice", "{name}を削除しますか？"},
+    {"ko", "confirm.deleteDevice", "{name} 삭제하시겠습니까?"},
+    {"tr", "confirm.deleteDevice", "{name} silinsin mi?"},
+    {"ja", "errors.pairingFailedWithCode", "{name}: エラー#{n}でペアリングに失敗しました"},
+    {"ko", "errors.pairingFailedWithCode", "{name}: 에러 #{n}로 페어링 실패"},
+    {"tr", "errors.pairingFailedWithCode", "{name}: Eşleştirme hata kodu #{n} ile başarısız"},
+    {"ja", "addDevice.portOptional", "ポートはオプションで、デフォルトは{n}です。"},
+    {"ko", "addDevice.portOptional", "포트는 선택 사항이며, 기본값은 {n}입니다."},
+    {"fi", "debug.ip", "IP-osoite"},
+    {"de", "common.show", "Anzeigen"},
+    {"de", "debug.displays", "Anzeigen"},
+    {"tr", "common.ok", "Tamam"},
+    {"tr", "cropper.done", "Tamam"},
+    {"ar", "capture.screen", "شاشة"},
+    {"ar", "capture.monitor", "شاشة"},
+    {"fi", "debug.resetSettings", "Palauta asetukset"},
+    {"fi", "cropper.reset", "Palauta"},
+    {"ko", "debug.resetSettings", "재설정"},
+    {"ko", "cropper.reset", "리셋"},
+    {"pl", "debug.resetSettings", "Resetuj"},
+    {"pl", "cropper.reset", "Zresetuj"},
+    {"cs", "debug.resetSettings", "Resetovat"},
+    {"cs", "cropper.reset", "Resetovat"},
+    {"es", "gallery.trashEmpty", "Vacía"},
+    {"es", "debug.logEmpty", "Vacío"},
+    {"ko", "gallery.trashEmpty", "비어 있음"},
+    {"ko", "debug.logEmpty", "비어있음"},
+    {"pl", "gallery.trashEmpty", "Pusty"},
+    {"pl", "debug.logEmpty", "Pusto"},
+    {"ja", "gallery.deletePermanently", "完全に削除する"},
+    {"ja", "devices.delete", "削除"},
+    {"ko", "gallery.deletePermanently", "영구 삭제"},
+    {"ko", "devices.delete", "삭제"},
+    {"sv", "gallery.deletePermanently", "Radera"},
+    {"sv", "devices.delete", "Ta bort"},
+    {"cs", "addDevice.title", "Vyhledání IP adresy"},
+    {"cs", "nearbyDevices.lookUpIpAddress", "Vyhledat IP adresu"},
+    {"ja", "addDevice.title", "IPアドレスの検索"},
+    {"ja", "nearbyDevices.lookUpIpAddress", "IPアドレスを検索"},
+    {"pl", "addDevice.title", "Wyszukaj adres IP"},
+    {"pl", "nearbyDevices.lookUpIpAddress", "Szukaj adresu IP"},
+    {"ru", "settings.themeMode.system", "Системная"},
+    {"ru", "settings.languageOptions.system", "Системный"},
+    {"uk", "settings.themeMode.system", "Система"},
+    {"uk", "settings.languageOptions.system", "Системна"},
+};
+
+// Pairs of keys that take two quoted texts, either way round.
+const struct { const char *language; const char *first; const char *second; const char *texts[2]; } quotedPairs[] = {
+    {"ar", "settings.portLabel", "network.title", {"المنفذ", "منفذ"}},
+    {"de", "gallery.fileInfo", "deviceInfo.title", {"Datei-Informationen", "Datei-Infos"}},
+    {"ru", "gallery.fileInfo", "deviceInfo.title", {"Информация о файле", "Информация"}},
+    {"ru", "deviceOptions.screenCapture", "settings.sections.screenCapture", {"Создание снимков экрана", "Снимок экрана"}},
+    {"es", "settings.title", "common.settings", {"Ajustes", "Configuraciones"}},
+};
+
+// Where the arguments stand where no quoted text says otherwise: counts in brackets first, the device
+// name first (before ": ", in French " : ") in errors, and last in the texts that end with it.
+const char *const countFirstKeys[] = {"messages.movedToTrashCount", "messages.deletedPermanentlyCount",
+                                      "messages.restoredCount"};
+const char *const nameFirstKeys[] = { "errors.captureFailed", "errors.notPaired",
+    "errors.capturePermissionMissing", "errors.blockedByAnotherSession", "errors.pairingDeclined", "errors.busy",
+    "errors.invalidPairingResponse", "errors.pairingFailedWithCode" };
+const char *const nameLastKeys[] = {"messages.pairingRequestSent", "messages.waitingForApproval",
+                                    "messages.pairedWith", "deviceOptions.unavailableOn", "confirm.deleteDevice"};
 // clang-format on
 
 const Language &languageOf(AppLocale locale)
@@ -166,6 +291,29 @@ QString utf8(const char *text)
 bool listed(const char *tags, AppLocale locale)
 {
     return utf8(tags).split(u' ', Qt::SkipEmptyParts).contains(languageTag(locale));
+}
+
+// "" all languages, "-a b" all but a and b, "+a b" only a and b.
+bool applies(const char *languages, AppLocale locale)
+{
+    if (languages[0] == '+')
+        return listed(languages + 1, locale);
+    return languages[0] != '-' || !listed(languages + 1, locale);
+}
+
+bool isQuoted(AppLocale locale, const char *path)
+{
+    for (const auto &quoted : quotedTexts) {
+        if (qstrcmp(quoted.path, path) == 0 && utf8(quoted.language) == languageTag(locale))
+            return true;
+    }
+    return false;
+}
+
+bool isFormName(const QString &name)
+{
+    return std::any_of(std::begin(formNames), std::end(formNames),
+        [&name](const char *form) { return name == QLatin1StringView(form); });
 }
 
 QString filled(const char *form, qint64 n)
@@ -267,7 +415,14 @@ class TestTranslationFiles : public QObject
         if (!m_file)
             return false;
         m_englishFile = *readBundledTranslationFile(AppLocale::en);
-        m_settings = std::make_unique<LocaleSettings>();
+        // The other languages read as empty files, so that setting up every plural rule stays quiet.
+        LocaleSettings::Sources sources;
+        sources.translationFile = [locale](AppLocale other) -> std::optional<QByteArray> {
+            if (other == locale || other == AppLocale::en)
+                return readBundledTranslationFile(other);
+            return QByteArrayLiteral("{}");
+        };
+        m_settings = std::make_unique<LocaleSettings>(sources);
         m_settings->applyLocale(locale);
         m_settings->setUpPluralRules();
         m_catalog = m_settings->currentTranslations();
@@ -285,8 +440,7 @@ class TestTranslationFiles : public QObject
     }
 
 private slots:
-    // Setting up the plural rules loads every language; those not there yet may say so.
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!No translation file)"))); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("."))); }
 
     void theTableCoversEveryLanguage()
     {
@@ -432,6 +586,8 @@ private slots:
     {
         QFETCH(AppLocale, locale);
         LOAD_OR_SKIP(locale);
+        QVERIFY2(
+            qEnvironmentVariableIsSet("ORVANTA_SOURCE_DIR"), "run through ctest, which names the sources");
         const QSet<QString> kept = keptEnglish(locale);
         QSet<QString> keys;
         for (const CatalogKey &key : catalogKeys()) {
@@ -472,17 +628,71 @@ private slots:
         }
     }
 
-    // Product, platform and protocol names, example values and the "Wi-Fi" spelling stay inside texts.
+    // Product, platform and protocol names, example values and the "Wi-Fi" spelling stay inside
+    // texts; "port" becomes the language's word where it has one.
     void keptWordsStay_data() { addLanguageRows(); }
     void keptWordsStay()
     {
         QFETCH(AppLocale, locale);
         LOAD_OR_SKIP(locale);
         for (const auto &kept : keptWords) {
-            if (listed(kept.except, locale))
+            if (!applies(kept.languages, locale))
                 continue;
             QVERIFY2(m_catalog->text(utf8(kept.path), sampleArgs).contains(utf8(kept.word)),
                 qPrintable(QStringLiteral("%1 lacks \"%2\"").arg(utf8(kept.path), utf8(kept.word))));
+        }
+    }
+
+    // The texts quoted word for word, and the arguments in their place everywhere else: counts in
+    // brackets first, the device name first in errors and last in the five texts that end with it.
+    void quotedTextsAndPlacements_data() { addLanguageRows(); }
+    void quotedTextsAndPlacements()
+    {
+        QFETCH(AppLocale, locale);
+        LOAD_OR_SKIP(locale);
+        const TextArgs args { .name = QStringLiteral("{name}"), .n = 3 };
+        const QJsonObject texts = strictlyParsed(*m_file);
+        for (const auto &quoted : quotedTexts) {
+            if (utf8(quoted.language) != languageTag(locale))
+                continue;
+            const QString path = utf8(quoted.path);
+            const QString form = path.section(u'.', -1);
+            if (isFormName(form)) {
+                const QJsonValue plural = leavesOf(texts).value(path.section(u'.', 0, -2));
+                QCOMPARE(plural.toObject().value(form).toString(), utf8(quoted.text));
+            } else {
+                QCOMPARE(m_catalog->text(path, args), filled(quoted.text, 3));
+            }
+        }
+        for (const auto &pair : quotedPairs) {
+            if (utf8(pair.language) != languageTag(locale))
+                continue;
+            const QStringList texts { m_catalog->text(utf8(pair.first)), m_catalog->text(utf8(pair.second)) };
+            const QStringList expected { utf8(pair.texts[0]), utf8(pair.texts[1]) };
+            const QStringList swapped { expected[1], expected[0] };
+            QVERIFY2(texts == expected || texts == swapped, qPrintable(texts.join(QStringLiteral(" / "))));
+        }
+        for (const char *path : countFirstKeys) {
+            if (!isQuoted(locale, path))
+                QVERIFY2(m_catalog->text(utf8(path), args).startsWith(QStringLiteral("(3)")), path);
+        }
+        const QString nameAndColon
+            = locale == AppLocale::fr ? QStringLiteral("{name} : ") : QStringLiteral("{name}: ");
+        for (const char *path : nameFirstKeys) {
+            if (!isQuoted(locale, path))
+                QVERIFY2(m_catalog->text(utf8(path), args).startsWith(nameAndColon), path);
+        }
+        if (!isQuoted(locale, "errors.offline"))
+            QVERIFY(m_catalog->text(u"errors.offline", args).startsWith(QStringLiteral("{name}")));
+        static const QRegularExpression nameAtEnd(QStringLiteral("\\{name\\}[ ?？;؟]*$"));
+        for (const char *path : nameLastKeys) {
+            if (!isQuoted(locale, path))
+                QVERIFY2(nameAtEnd.match(m_catalog->text(utf8(path), args)).hasMatch(), path);
+        }
+        QVERIFY(m_catalog->text(u"errors.pairingFailedWithCode", args).contains(QStringLiteral("#3")));
+        if (!isQuoted(locale, "addDevice.portOptional")) {
+            static const QRegularExpression numberAtEnd(QStringLiteral("49283[.。]?$"));
+            QVERIFY(numberAtEnd.match(m_catalog->text(u"addDevice.portOptional", { .n = 49283 })).hasMatch());
         }
     }
 };
