@@ -17,7 +17,30 @@
 #include "core/records/FavoriteDevice.h"
 #include "discovery/BoundedTaskPool.h"
 
-class AppContainer;
+#include "discovery/DiscoveryClock.h"
+
+class Heartbeat;
+class MdnsDiscovery;
+class MulticastDiscovery;
+class NearbyDevicesNotifier;
+class NetworkInfoNotifier;
+class PairedDevicesNotifier;
+class ServerNotifier;
+class SettingsNotifier;
+
+// What the scans read and the discovery parts they drive.
+struct DeviceScannerParts
+{
+    ServerNotifier &server;
+    SettingsNotifier &settings;
+    PairedDevicesNotifier &pairedDevices;
+    NetworkInfoNotifier &networkInfo;
+    NearbyDevicesNotifier &nearbyDevices;
+    Heartbeat &heartbeat;
+    MulticastDiscovery &multicast;
+    MdnsDiscovery &mdns;
+    DiscoveryClock clock;
+};
 
 // The active ways of finding peers, beside the passive ones (announcements, mDNS, heartbeat):
 //
@@ -42,7 +65,7 @@ public:
 
     using DevicePool = BoundedTaskPool<std::optional<Device>>;
 
-    explicit DeviceScanner(AppContainer &container, QObject *parent = nullptr);
+    explicit DeviceScanner(DeviceScannerParts parts, QObject *parent = nullptr);
     ~DeviceScanner() override;
 
     // When a server runs and no smart scan runs: the debounced quick scan, then one announcement
@@ -90,7 +113,7 @@ private:
     QCoro::Task<void> smartScanSteps(bool quick, bool force);
     bool serverRuns() const;
 
-    AppContainer &m_container;
+    DeviceScannerParts m_parts;
     // The quick scan that runs now; its callers and those that join it wait for `done`.
     struct QuickScanRun
     {
@@ -102,6 +125,3 @@ private:
     std::optional<QDateTime> m_lastQuickScanEnd;
     std::map<QString, std::shared_ptr<DevicePool>> m_subnetPools;
 };
-
-// The refresh controls' scan: the smart scan, forced.
-QCoro::Task<void> forceSmartScan(AppContainer &container);

@@ -6,11 +6,9 @@
 #include "core/logging/LogSafe.h"
 #include "core/logging/Loggers.h"
 #include "core/platform/Platform.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
 #include "discovery/BoundedTaskPool.h"
 #include "discovery/NearbyDevicesNotifier.h"
-#include "protocol/server/ServerNotifier.h"
 
 int HeartbeatOptions::defaultBatchSize()
 {
@@ -29,30 +27,10 @@ Heartbeat::Heartbeat(
     m_timer.start(m_options.interval);
 }
 
-namespace {
-
-QCoro::Task<std::optional<Device>> checkResult(QCoro::Task<std::pair<QString, std::optional<Device>>> check)
-{
-    co_return (co_await std::move(check)).second;
-}
-
-} // namespace
-
-HeartbeatLinks Heartbeat::linksTo(AppContainer &container)
-{
-    HeartbeatLinks links;
-    links.serverState = [&container] { return container.server().state(); };
-    links.checkDevice = [&container](QString ip, qint64 port, QString fingerprint) {
-        return checkResult(
-            container.nearbyDevices().checkDevice(std::move(ip), port, std::move(fingerprint)));
-    };
-    return links;
-}
-
 Heartbeat::~Heartbeat()
 {
     *m_alive = false;
-    // Waiters are left suspended: what they would go on with belongs to the dying container.
+    // Waiters are left suspended: what they would go on with is being torn down.
     m_passWaiters.clear();
     m_timer.stop();
     if (m_cancelRunningPool)

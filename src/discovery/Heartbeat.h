@@ -16,7 +16,6 @@
 #include "core/records/Device.h"
 #include "core/records/ServerState.h"
 
-class AppContainer;
 class NearbyDevicesNotifier;
 
 // What the heartbeat reads of the rest of the program. The container links the real parts;
@@ -65,9 +64,6 @@ public:
     Heartbeat(NearbyDevicesNotifier &nearby, HeartbeatLinks links, HeartbeatOptions options = {},
         QObject *parent = nullptr);
     ~Heartbeat() override;
-    // The links to the container's server and checks. The scans and the outgoing transfers link
-    // themselves in when they are made (setQuickScanProbe, setOutgoingSessionsProbe).
-    static HeartbeatLinks linksTo(AppContainer &container);
 
     // Links that the parts made later fill in.
     void setCheck(decltype(HeartbeatLinks::checkDevice) check);

@@ -12,7 +12,6 @@
 #include "core/logging/Loggers.h"
 #include "core/records/Device.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/MdnsAdvertisement.h"
@@ -100,9 +99,9 @@ QCoro::Task<void> MdnsDiscovery::waitFor(std::shared_ptr<Run> run)
     co_await done;
 }
 
-MdnsDiscovery::MdnsDiscovery(AppContainer &container, QObject *parent)
+MdnsDiscovery::MdnsDiscovery(MdnsDiscoveryParts parts, QObject *parent)
     : QObject(parent)
-    , m_container(container)
+    , m_parts(parts)
 { }
 
 MdnsDiscovery::~MdnsDiscovery()
@@ -160,9 +159,9 @@ QCoro::Task<void> MdnsDiscovery::advertise(qint64 port)
     if (!avahiAvailable())
         co_return;
     QPointer<MdnsDiscovery> self(this);
-    const QString name = mdnsServiceName(m_container.settings().state().deviceName);
-    const auto txt = mdnsTxtAttributes(kProtocolVersion, m_container.security().state().certificateHash,
-        m_container.networkInfo().state().localIps);
+    const QString name = mdnsServiceName(m_parts.settings.state().deviceName);
+    const auto txt = mdnsTxtAttributes(
+        kProtocolVersion, m_parts.security.state().certificateHash, m_parts.networkInfo.state().localIps);
 
     const auto fail = [](const QString &error) {
         logWarning(lcMdns, QStringLiteral("Failed to advertise mDNS service"), error);
@@ -248,7 +247,7 @@ QCoro::Task<void> MdnsDiscovery::startBrowsing()
 
 QCoro::Task<void> MdnsDiscovery::browse()
 {
-    const QString ownFingerprint = m_container.security().state().certificateHash;
+    const QString ownFingerprint = m_parts.security.state().certificateHash;
     const quint64 generation = ++m_generation;
     if (!avahiAvailable())
         co_return;
@@ -365,9 +364,9 @@ QCoro::Task<void> MdnsDiscovery::verifyMdnsService(
 {
     if (generation != m_generation)
         co_return;
-    NearbyDevicesNotifier &nearby = m_container.nearbyDevices();
+    NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
     const std::optional<Device> known = fingerprint ? nearby.deviceByFingerprint(*fingerprint) : std::nullopt;
-    const QStringList candidates = candidateEndpoints(service, m_container.networkInfo().state().localIps,
+    const QStringList candidates = candidateEndpoints(service, m_parts.networkInfo.state().localIps,
         known ? std::optional<QString>(known->ip) : std::nullopt);
     if (candidates.isEmpty())
         co_return;
@@ -411,7 +410,7 @@ void MdnsDiscovery::useEndpoint(const MdnsService &service, const Device &device
                       .arg(usingKnown ? QStringLiteral("Using known endpoint") : QStringLiteral("Verified"),
                           logSafe(service.name), endpoint.ip)
                       .arg(endpoint.port));
-    m_container.nearbyDevices().markPresence(endpoint.fingerprint, PresenceSource::mdns);
+    m_parts.nearbyDevices.markPresence(endpoint.fingerprint, PresenceSource::mdns);
 }
 
 void MdnsDiscovery::onServiceLost(const QString &name, quint64 generation)
@@ -423,5 +422,5 @@ void MdnsDiscovery::onServiceLost(const QString &name, quint64 generation)
     if (!endpoint)
         return;
     addNetworkLog(QStringLiteral("[mDNS] Lost %1 at %2").arg(logSafe(name), endpoint->ip));
-    m_container.heartbeat().handleMdnsLost(endpoint->fingerprint, endpoint->ip, endpoint->port);
+    m_parts.heartbeat.handleMdnsLost(endpoint->fingerprint, endpoint->ip, endpoint->port);
 }

@@ -12,11 +12,25 @@
 #include "discovery/MdnsEndpoint.h"
 #include "discovery/MdnsService.h"
 
-class AppContainer;
 class AvahiClientConnection;
 class AvahiResolvingBrowser;
 class AvahiServicePublisher;
 struct Device;
+class Heartbeat;
+class NearbyDevicesNotifier;
+class NetworkInfoNotifier;
+class SecurityNotifier;
+class SettingsNotifier;
+
+// What the advertisement and the browse read, and where verified peers go.
+struct MdnsDiscoveryParts
+{
+    SettingsNotifier &settings;
+    SecurityNotifier &security;
+    NetworkInfoNotifier &networkInfo;
+    NearbyDevicesNotifier &nearbyDevices;
+    Heartbeat &heartbeat;
+};
 
 // Advertises this device as a DNS-SD service while its server runs and browses for the services
 // of other instances. A browsed service is only a hint: its addresses are asked in the order of
@@ -37,7 +51,7 @@ public:
     // How long a start waits for the daemon to confirm the advertisement.
     static constexpr int kAdvertiseTimeoutMs = 10'000;
 
-    explicit MdnsDiscovery(AppContainer &container, QObject *parent = nullptr);
+    explicit MdnsDiscovery(MdnsDiscoveryParts parts, QObject *parent = nullptr);
     ~MdnsDiscovery() override;
 
     // Advertises this device on `port`. Does nothing while advertising; a start under way is
@@ -78,7 +92,7 @@ private:
         MdnsService service, std::optional<QString> fingerprint, quint64 generation);
     void useEndpoint(const MdnsService &service, const Device &device, bool usingKnown);
 
-    AppContainer &m_container;
+    MdnsDiscoveryParts m_parts;
     AvahiClientConnection *m_connection = nullptr;
     bool m_warnedUnavailable = false;
 
