@@ -5,7 +5,6 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
-#include <QPromise>
 
 #include "core/logging/LogSafe.h"
 #include "core/platform/Platform.h"
@@ -107,9 +106,9 @@ QCoro::Task<void> DeviceScanner::quickScanAction()
 QCoro::Task<void> DeviceScanner::scanDebounced(bool force)
 {
     for (;;) {
-        if (m_quickScanRun) {
-            const QFuture<void> running = m_quickScanRun->done;
-            co_await running;
+        if (m_quickScan.isRunning()) {
+            const JoinableRun running = m_quickScan;
+            co_await running.join();
             co_return;
         }
         Heartbeat &heartbeat = m_parts.heartbeat;
@@ -124,10 +123,8 @@ QCoro::Task<void> DeviceScanner::scanDebounced(bool force)
         break;
     }
 
-    QPromise<void> promise;
-    promise.start();
-    const quint64 run = ++m_lastQuickScanRunId;
-    m_quickScanRun = QuickScanRun { run, promise.future() };
+    const JoinableRun run = JoinableRun::begin(this);
+    m_quickScan = run;
     std::exception_ptr failure;
     try {
         co_await quickScanBody();
@@ -135,9 +132,7 @@ QCoro::Task<void> DeviceScanner::scanDebounced(bool force)
         failure = std::current_exception();
     }
     m_lastQuickScanEnd = m_parts.clock.now();
-    if (m_quickScanRun && m_quickScanRun->id == run)
-        m_quickScanRun.reset();
-    promise.finish();
+    run.finish();
     if (failure)
         std::rethrow_exception(failure);
 }

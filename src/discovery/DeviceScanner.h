@@ -7,12 +7,12 @@
 #include <QCoro/QCoroAsyncGenerator>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
-#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
+#include "core/async/JoinableRun.h"
 #include "core/records/Device.h"
 #include "core/records/FavoriteDevice.h"
 #include "discovery/BoundedTaskPool.h"
@@ -103,7 +103,7 @@ public:
         QSet<QString> pairedIps, QString localAddress, qint64 port, std::optional<int> limit = std::nullopt);
 
     // A heartbeat pass does not start while a quick scan runs.
-    bool isQuickScanRunning() const { return m_quickScanRun.has_value(); }
+    bool isQuickScanRunning() const { return m_quickScan.isRunning(); }
     std::optional<QDateTime> lastQuickScanEnd() const { return m_lastQuickScanEnd; }
     // The pool of the last scan of a subnet (kept after it ended), or null.
     const DevicePool *subnetPool(const QString &localAddress) const;
@@ -114,14 +114,8 @@ private:
     bool serverRuns() const;
 
     DeviceScannerParts m_parts;
-    // The quick scan that runs now; its callers and those that join it wait for `done`.
-    struct QuickScanRun
-    {
-        quint64 id;
-        QFuture<void> done;
-    };
-    std::optional<QuickScanRun> m_quickScanRun;
-    quint64 m_lastQuickScanRunId = 0;
+    // The quick scan that runs now (or ran last); concurrent callers join it.
+    JoinableRun m_quickScan;
     std::optional<QDateTime> m_lastQuickScanEnd;
     std::map<QString, std::shared_ptr<DevicePool>> m_subnetPools;
 };

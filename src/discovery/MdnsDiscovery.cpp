@@ -24,26 +24,6 @@
 #include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/ProtocolVersion.h"
 
-// A start or a verification that later callers wait for instead of running their own.
-struct MdnsDiscovery::Run
-{
-    Run() { m_promise.start(); }
-    ~Run() { finish(); }
-
-    void finish()
-    {
-        if (!m_finished) {
-            m_finished = true;
-            m_promise.finish();
-        }
-    }
-    QFuture<void> future() { return m_promise.future(); }
-
-private:
-    QPromise<void> m_promise;
-    bool m_finished = false;
-};
-
 namespace {
 
 // Failures that slip past the handling of a step end here instead of in the event loop.
@@ -93,12 +73,6 @@ QCoro::Task<PublishOutcome> waitForPublication(AvahiServicePublisher *publisher,
 
 } // namespace
 
-QCoro::Task<void> MdnsDiscovery::waitFor(std::shared_ptr<Run> run)
-{
-    QFuture<void> done = run->future();
-    co_await done;
-}
-
 MdnsDiscovery::MdnsDiscovery(MdnsDiscoveryParts parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
@@ -141,17 +115,18 @@ QCoro::Task<void> MdnsDiscovery::startAdvertising(qint64 port)
 {
     if (m_broadcast)
         co_return;
-    if (m_advertiseStart) {
-        co_await waitFor(m_advertiseStart);
+    if (m_advertiseStart.isRunning()) {
+        const JoinableRun start = m_advertiseStart;
+        co_await start.join();
         co_return;
     }
     QPointer<MdnsDiscovery> self(this);
-    auto run = std::make_shared<Run>();
+    const JoinableRun run = JoinableRun::begin(this);
     m_advertiseStart = run;
     co_await trackMdnsTask(advertise(port), QStringLiteral("advertise startup"));
-    run->finish();
+    run.finish();
     if (self && m_advertiseStart == run)
-        m_advertiseStart.reset();
+        m_advertiseStart = JoinableRun();
 }
 
 QCoro::Task<void> MdnsDiscovery::advertise(qint64 port)
@@ -214,11 +189,11 @@ void MdnsDiscovery::dropBroadcast()
 QCoro::Task<void> MdnsDiscovery::stopAdvertising()
 {
     QPointer<MdnsDiscovery> self(this);
-    if (std::shared_ptr<Run> start = m_advertiseStart)
-        co_await waitFor(std::move(start));
+    if (const JoinableRun start = m_advertiseStart; start.isRunning())
+        co_await start.join();
     if (!self)
         co_return;
-    m_advertiseStart.reset();
+    m_advertiseStart = JoinableRun();
     if (!m_broadcast)
         co_return;
     const QString name = m_broadcast->name();
@@ -232,17 +207,18 @@ QCoro::Task<void> MdnsDiscovery::startBrowsing()
 {
     if (m_discovery)
         co_return;
-    if (m_browseStart) {
-        co_await waitFor(m_browseStart);
+    if (m_browseStart.isRunning()) {
+        const JoinableRun start = m_browseStart;
+        co_await start.join();
         co_return;
     }
     QPointer<MdnsDiscovery> self(this);
-    auto run = std::make_shared<Run>();
+    const JoinableRun run = JoinableRun::begin(this);
     m_browseStart = run;
     co_await trackMdnsTask(browse(), QStringLiteral("browse startup"));
-    run->finish();
+    run.finish();
     if (self && m_browseStart == run)
-        m_browseStart.reset();
+        m_browseStart = JoinableRun();
 }
 
 QCoro::Task<void> MdnsDiscovery::browse()
@@ -298,11 +274,11 @@ void MdnsDiscovery::dropDiscovery()
 QCoro::Task<void> MdnsDiscovery::stopBrowsing()
 {
     QPointer<MdnsDiscovery> self(this);
-    if (std::shared_ptr<Run> start = m_browseStart)
-        co_await waitFor(std::move(start));
+    if (const JoinableRun start = m_browseStart; start.isRunning())
+        co_await start.join();
     if (!self)
         co_return;
-    m_browseStart.reset();
+    m_browseStart = JoinableRun();
     ++m_generation;
     m_endpoints.clear();
     m_verifications.clear();
@@ -339,12 +315,12 @@ QCoro::Task<void> MdnsDiscovery::verifyResolved(
         co_return;
 
     const QString key = fingerprint ? fingerprint->toLower() : service.name;
-    if (const std::shared_ptr<Run> running = m_verifications.value(key)) {
-        co_await waitFor(running);
+    if (const JoinableRun running = m_verifications.value(key); running.isRunning()) {
+        co_await running.join();
         co_return;
     }
     QPointer<MdnsDiscovery> self(this);
-    auto run = std::make_shared<Run>();
+    const JoinableRun run = JoinableRun::begin(this);
     m_verifications.insert(key, run);
     std::exception_ptr failure;
     try {
@@ -352,7 +328,7 @@ QCoro::Task<void> MdnsDiscovery::verifyResolved(
     } catch (...) {
         failure = std::current_exception();
     }
-    run->finish();
+    run.finish();
     if (self && m_verifications.value(key) == run)
         m_verifications.remove(key);
     if (failure)

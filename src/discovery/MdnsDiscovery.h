@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/async/JoinableRun.h"
 #include "discovery/MdnsEndpoint.h"
 #include "discovery/MdnsService.h"
 
@@ -74,10 +75,6 @@ public:
     quint64 generation() const { return m_generation; }
 
 private:
-    struct Run;
-    // Waits for a run that someone else started; `run` stays alive while waited for.
-    static QCoro::Task<void> waitFor(std::shared_ptr<Run> run);
-
     // Whether the daemon can be used now; logs the one warning when it cannot.
     bool avahiAvailable();
     QCoro::Task<void> advertise(qint64 port);
@@ -97,11 +94,11 @@ private:
     bool m_warnedUnavailable = false;
 
     std::unique_ptr<AvahiServicePublisher> m_broadcast;
-    std::shared_ptr<Run> m_advertiseStart;
+    JoinableRun m_advertiseStart;
     std::unique_ptr<AvahiResolvingBrowser> m_discovery;
-    std::shared_ptr<Run> m_browseStart;
+    JoinableRun m_browseStart;
     quint64 m_generation = 0;
     QHash<QString, MdnsEndpoint> m_endpoints;
     // One verification per fingerprint (lower case), or per service name without one.
-    QHash<QString, std::shared_ptr<Run>> m_verifications;
+    QHash<QString, JoinableRun> m_verifications;
 };
