@@ -8,8 +8,8 @@
 
 #include "QmlTestHarness.h"
 #include "ShellTestSupport.h"
+#include "app/HomeTabNotifier.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/HomeTabNotifier.h"
 #include "core/state/NoticeCenter.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "ui/shell/QmlBridge.h"

@@ -1,4 +1,4 @@
-#include "core/startup/DesktopPowerEvents.h"
+#include "core/platform/DesktopPowerEvents.h"
 
 #include <QSocketNotifier>
 
