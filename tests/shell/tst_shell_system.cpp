@@ -310,6 +310,8 @@ private slots:
         QVERIFY(first);
         QVERIFY2(waitForLine(*first, log, "Home start-up done"), log.constData());
         QVERIFY(viewableWindows().isEmpty());
+        // The next start asks only briefly: it goes once the instance answers within that time.
+        QTRY_VERIFY_WITH_TIMEOUT(answersWithin(kSingleInstanceLimitMs), kLineTimeoutMs);
 
         QElapsedTimer clock;
         clock.start();
