@@ -41,7 +41,15 @@ QCoro::Task<void> HomeStartup::onHomeFirstFrame()
     QPointer<HomeStartup> self(this);
 
     container().homeTab().setHomeTab(HomeTab::capture);
-    co_await runStartupSequence();
+    try {
+        co_await runStartupSequence();
+    } catch (...) {
+        // Power events stay unheard after a failed start-up, but a terminate, also one that came
+        // during it, must still end the program.
+        if (self && m_powerEvents)
+            DesktopPowerEvents::releaseTermination();
+        throw;
+    }
     if (!self)
         co_return;
 

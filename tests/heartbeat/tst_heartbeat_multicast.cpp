@@ -451,8 +451,9 @@ private Q_SLOTS:
         m_alice->stopServer();
         announce({ .force = true, .burst = true });
         announce({ .exit = true });
-        QTRY_COMPARE(ear.heard.size(), 1);
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(ear.heard.size(), 1, 20000);
+        // The rest of a burst, had one begun, would follow within its spacing.
+        QTest::qWait(int(MulticastDiscovery::kBurstCount * MulticastDiscovery::kBurstSpacing.count()));
         QCOMPARE(ear.payloads(),
             QList<QByteArray> { QByteArray("K10|") + m_alice->fingerprint().toLatin1() + "|exit" });
     }

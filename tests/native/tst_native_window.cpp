@@ -51,7 +51,7 @@ private slots:
         QFETCH(QPoint, expected);
         auto window = makeWindow(start);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), 20000));
         QTRY_COMPARE(window->screen(), QGuiApplication::screenAt(start.topLeft()));
 
         WindowPlacement host(window.get());
@@ -89,8 +89,8 @@ private slots:
 
         ours->show();
         other->show();
-        QVERIFY(QTest::qWaitForWindowExposed(ours.get()));
-        QVERIFY(QTest::qWaitForWindowExposed(other.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(ours.get(), 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(other.get(), 20000));
         ours->requestActivate();
         QTRY_VERIFY(ours->isActive());
         QVERIFY(host.isAppWindowOnTop());

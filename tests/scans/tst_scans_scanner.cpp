@@ -265,7 +265,7 @@ private slots:
             waitForTask(m_scanner->smartScan(false, true));
         else
             waitForTask(m_scanner->restartDiscovery());
-        QTest::qWait(400); // the announcements are not waited for
+        // Not waited for, but started within the scan: the time it stamps is already there.
         QCOMPARE(udp.lastAnnouncement(), announced ? m_now : before);
         waitForTask(udp.stopListener());
     }

@@ -7,6 +7,7 @@
 // It writes what it sees to standard output, one event a line:
 //
 //   READY <fingerprint> <port>        the server runs
+//   STARTED                           the start's quick scan is done
 //   FOUND <fingerprint> <ip>          a peer became a nearby device
 //   LOST <fingerprint>                a peer left the nearby devices
 //   SIGHTED <fingerprint> udp|mdns    a nearby peer was first sighted by that channel
@@ -118,6 +119,7 @@ public:
                       .arg(m_container.security().state().certificateHash)
                       .arg(server->port));
         co_await m_container.deviceScanner().smartScan(true);
+        emitEvent(QStringLiteral("STARTED"));
     }
 
     void command(const QString &line)

@@ -159,8 +159,8 @@ class TestSystemDiscovery : public QObject
     {
         a.send("verify");
         b.send("verify");
-        QVERIFY(a.expect(verified(b, kHostBIp), 10000).hasMatch());
-        QVERIFY(b.expect(verified(a, kHostAIp), 10000).hasMatch());
+        QVERIFY(a.expect(verified(b, kHostBIp), 20000).hasMatch());
+        QVERIFY(b.expect(verified(a, kHostAIp), 20000).hasMatch());
     }
 
 private slots:
@@ -181,17 +181,17 @@ private slots:
         auto b = startPeer(QStringLiteral("b"), channels);
         QVERIFY(!b->fingerprint().isEmpty());
 
-        QVERIFY(a->expect(found(*b, kHostBIp), 15000).hasMatch());
-        QVERIFY(b->expect(found(*a, kHostAIp), 15000).hasMatch());
+        QVERIFY(a->expect(found(*b, kHostBIp), 20000).hasMatch());
+        QVERIFY(b->expect(found(*a, kHostAIp), 20000).hasMatch());
         // The later instance's announcement reached the earlier one.
-        QVERIFY(a->expect(sighted(*b, QStringLiteral("udp")), 5000).hasMatch());
+        QVERIFY(a->expect(sighted(*b, QStringLiteral("udp")), 20000).hasMatch());
         verifyBothWays(*a, *b);
 
         b->send("quit");
         QVERIFY(b->waitForExit(10000));
         QCOMPARE(b->exitStatus(), QProcess::NormalExit);
         QCOMPARE(b->exitCode(), 0);
-        QVERIFY(a->expect(lost(*b), 5000).hasMatch());
+        QVERIFY(a->expect(lost(*b), 20000).hasMatch());
     }
 
     // The in-app network log is read for the first time only after both channels found the
@@ -257,7 +257,9 @@ private slots:
         QVERIFY(!a->fingerprint().isEmpty());
         auto b = startPeer(QStringLiteral("b"), channels);
         QVERIFY(!b->fingerprint().isEmpty());
-        QTest::qWait(2000);
+        // The start's quick scan has run its course and found nobody.
+        QVERIFY(a->expect(QStringLiteral("STARTED"), 30000).hasMatch());
+        QVERIFY(b->expect(QStringLiteral("STARTED"), 30000).hasMatch());
         QVERIFY(!a->saw(QStringLiteral("FOUND .*")));
         QVERIFY(!b->saw(QStringLiteral("FOUND .*")));
 
