@@ -121,6 +121,25 @@ void HttpConnection::abort()
         onDisconnected();
 }
 
+std::optional<std::chrono::steady_clock::time_point> HttpConnection::idleSince() const
+{
+    switch (m_state) {
+    case State::ReadingHead:
+        return m_waitingSince;
+    case State::Lingering:
+        return std::chrono::steady_clock::time_point::min();
+    case State::Handling:
+    case State::Closed:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString HttpConnection::peerText() const
+{
+    return QStringLiteral("connection from ") + m_socket->peerAddress().toString();
+}
+
 void HttpConnection::schedulePump()
 {
     if (m_pumpScheduled || m_state == State::Closed)
@@ -233,6 +252,7 @@ void HttpConnection::answer(quint64 requestNumber, const HttpResponse &response)
     if (keepAlive) {
         m_parser.startNextMessage();
         m_state = State::ReadingHead;
+        m_waitingSince = std::chrono::steady_clock::now();
         schedulePump();
     } else if (!bodyDone || malformed) {
         m_state = State::Lingering;
@@ -318,6 +338,8 @@ void HttpConnection::onDisconnected()
     m_lingerTimer.stop();
     m_closeTimer.stop();
     finishBody(0, "The connection closed");
+    if (m_server)
+        m_server->connectionClosed(this, m_socket);
     deleteLater();
 }
 

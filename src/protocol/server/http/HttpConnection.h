@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QPointer>
@@ -29,6 +31,12 @@ public:
 
     // Drops the connection at once, without a TLS close.
     void abort();
+
+    // Since when the connection has been waiting for its client to send a request; nullopt while
+    // a request is handled. A connection on its way out has waited since ever.
+    std::optional<std::chrono::steady_clock::time_point> idleSince() const;
+    // "connection from <address>", for log lines.
+    QString peerText() const;
 
 private:
     enum class State {
@@ -64,6 +72,7 @@ private:
     bool m_http10 = false;
     bool m_expectsContinue = false;
     bool m_pumpScheduled = false;
+    std::chrono::steady_clock::time_point m_waitingSince = std::chrono::steady_clock::now();
     QString m_logTarget;
     QTimer m_idleTimer;
     QTimer m_lingerTimer;

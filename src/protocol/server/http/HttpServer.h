@@ -13,8 +13,8 @@
 #include "HttpRoute.h"
 
 class HttpConnection;
-class QSslServer;
 class QSslSocket;
+class TlsListener;
 
 // A small HTTP/1.1 server over TLS.
 //
@@ -33,6 +33,9 @@ class QSslSocket;
 // answer that left the request body unread. Malformed requests get 400 and an over-long head 431,
 // both followed by a close. A connection that stays silent for the idle timeout while the server
 // waits for it is closed.
+//
+// How many connections are open at once is bounded by ConnectionLimits, in total and per
+// address; see TlsListener.
 //
 // The server asks each client for a certificate but accepts the handshake without one and
 // without checking it; handlers see it as HttpRequest::peerCertificate().
@@ -95,9 +98,11 @@ private:
     };
 
     std::optional<RouteMatch> findRoute(const QByteArray &method, const QByteArray &path) const;
-    void takePendingConnections();
+    void takeConnection(QSslSocket *socket);
+    void connectionClosed(HttpConnection *connection, const QSslSocket *socket);
+    bool closeAnIdleConnection();
 
-    QSslServer *m_sslServer = nullptr;
+    TlsListener *m_listener = nullptr;
     QSslKey m_privateKey;
     QSslCertificate m_certificate;
     QHash<QByteArray, Route> m_routes; // key: method + ' ' + path
