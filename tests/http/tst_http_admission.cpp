@@ -1,16 +1,22 @@
 // Whatever clients do to the port, the server keeps serving others: connections that end before
-// their TLS handshake, silent ones, and floods of idle connections from one address and from
-// many. Every client here is a real socket on loopback, coming from its own 127.x.y.z address
-// where it matters.
+// their TLS handshake, silent ones, floods of idle connections from one address and from many,
+// and clients that close their side with a TLS close_notify. Every client here is a real socket
+// on loopback, coming from its own 127.x.y.z address where it matters.
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include <QCoroSignal>
 #include <QFile>
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include "HttpTestSupport.h"
 #include "protocol/server/http/HttpRequest.h"
@@ -96,6 +102,72 @@ template <typename Connection> int countOpen(const std::vector<std::unique_ptr<C
 template <typename Connection> bool allSettled(const std::vector<std::unique_ptr<Connection>> &connections)
 {
     return std::all_of(connections.begin(), connections.end(), [](const auto &c) { return c->settled(); });
+}
+
+// What a client that speaks TLS through OpenSSL saw after it sent close_notify and kept its TCP
+// connection open.
+struct CloseNotifyOutcome
+{
+    bool handshake = false;
+    QByteArray received;
+    bool closedByServer = false;
+};
+
+// Runs in a thread of its own, with blocking sockets, while the test's event loop serves: the
+// handshake; `before` sent and its answer (up to `beforeAnswer`) read; close_notify with `along`
+// sent right before it; then whatever comes until the server closes, for at most `waitMs`.
+CloseNotifyOutcome closeNotifyClient(
+    quint16 port, QByteArray before, QByteArray beforeAnswer, QByteArray along, int waitMs)
+{
+    CloseNotifyOutcome outcome;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const timeval limit { waitMs / 1000, (waitMs % 1000) * 1000 };
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    SSL_CTX *context = SSL_CTX_new(TLS_client_method());
+    SSL *ssl = SSL_new(context);
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
+        SSL_set_fd(ssl, fd);
+        outcome.handshake = SSL_connect(ssl) == 1;
+    }
+    char buffer[4096];
+    if (outcome.handshake && !before.isEmpty()) {
+        SSL_write(ssl, before.constData(), int(before.size()));
+        while (!outcome.received.contains(beforeAnswer)) {
+            const int read = SSL_read(ssl, buffer, sizeof buffer);
+            if (read <= 0)
+                break;
+            outcome.received.append(buffer, read);
+        }
+    }
+    if (outcome.handshake) {
+        if (!along.isEmpty())
+            SSL_write(ssl, along.constData(), int(along.size()));
+        SSL_shutdown(ssl);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < waitMs) {
+            const int read = SSL_read(ssl, buffer, sizeof buffer);
+            if (read > 0) {
+                outcome.received.append(buffer, read);
+                continue;
+            }
+            const int error = SSL_get_error(ssl, read);
+            // The receive timeout passed: the server kept the connection open.
+            if (error == SSL_ERROR_WANT_READ
+                || (error == SSL_ERROR_SYSCALL && (errno == EAGAIN || errno == EWOULDBLOCK)))
+                break;
+            outcome.closedByServer = true;
+            break;
+        }
+    }
+    SSL_free(ssl);
+    SSL_CTX_free(context);
+    ::close(fd);
+    return outcome;
 }
 
 } // namespace
@@ -266,6 +338,40 @@ private Q_SLOTS:
         const std::optional<RawResponse> late = busy.readResponse();
         QVERIFY(late);
         QCOMPARE(late->body, QByteArray("opened"));
+    }
+
+    // A client that closes its side with close_notify and keeps TCP open is not left waiting
+    // for the idle timeout; what it sent before is still answered.
+    void closeNotifyClosesTheConnection_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("along");
+        QTest::addColumn<QByteArray>("answers");
+        QTest::newRow("right after the handshake") << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("after an answered request") << get("/hello") << QByteArray() << QByteArray("hello");
+        QTest::newRow("with a request just before it")
+            << QByteArray() << get("/hello") << QByteArray("hello");
+    }
+
+    void closeNotifyClosesTheConnection()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, along);
+        QFETCH(QByteArray, answers);
+        std::atomic<bool> done = false;
+        CloseNotifyOutcome outcome;
+        const quint16 serverPort = port();
+        std::thread client([&] {
+            outcome = closeNotifyClient(serverPort, before, answers, along, 5000);
+            done = true;
+        });
+        const bool finished = waitUntil([&] { return done.load(); }, 20000);
+        client.join();
+        QVERIFY(finished);
+        QVERIFY(outcome.handshake);
+        QVERIFY2(outcome.received.endsWith(answers), outcome.received.constData());
+        QVERIFY(outcome.closedByServer);
+        QVERIFY(waitUntil([&] { return m_server->connectionCount() == 0; }, 5000));
     }
 };
 

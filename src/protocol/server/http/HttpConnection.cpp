@@ -95,6 +95,7 @@ HttpConnection::HttpConnection(QSslSocket *socket, HttpServer *server)
         if (m_state == State::ReadingHead)
             schedulePump();
     });
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &HttpConnection::onSocketError);
     connect(m_socket, &QSslSocket::disconnected, this, &HttpConnection::onDisconnected);
 
     qCDebug(lcServer).noquote() << "Connection from" << m_socket->peerAddress().toString();
@@ -171,6 +172,10 @@ void HttpConnection::pump()
             m_inbox = m_socket->read(kReadBlock);
             m_inboxPosition = 0;
             if (m_inbox.isEmpty()) {
+                if (m_peerClosed) {
+                    endOfInput();
+                    return;
+                }
                 waitingForClient = true;
                 break;
             }
@@ -245,7 +250,8 @@ void HttpConnection::answer(quint64 requestNumber, const HttpResponse &response)
     const bool bodyDone = m_parser.isMessageComplete();
     const bool malformed = m_parser.failure() != HttpRequestParser::Failure::None;
     finishBody(0, "The request was answered before its body was read");
-    const bool keepAlive = m_keepAlive && bodyDone && !malformed && m_server && m_server->isListening();
+    const bool keepAlive
+        = m_keepAlive && !m_peerClosed && bodyDone && !malformed && m_server && m_server->isListening();
     qCDebug(lcServer).noquote() << m_logTarget << "->" << response.status;
     writeResponse(response, keepAlive);
 
@@ -327,6 +333,27 @@ void HttpConnection::onIdleTimeout()
     } else {
         closeGracefully();
     }
+}
+
+void HttpConnection::onSocketError(QAbstractSocket::SocketError error)
+{
+    // Qt reports the client's close_notify this way and leaves the connection open; a closed
+    // TCP connection comes here too, just before its disconnect.
+    if (error != QAbstractSocket::RemoteHostClosedError || m_peerClosed || m_state == State::Closed)
+        return;
+    m_peerClosed = true;
+    if (m_state == State::Lingering)
+        closeGracefully();
+    else
+        schedulePump();
+}
+
+void HttpConnection::endOfInput()
+{
+    if (m_state == State::Handling)
+        finishBody(0, "The connection closed");
+    else
+        closeGracefully();
 }
 
 void HttpConnection::onDisconnected()

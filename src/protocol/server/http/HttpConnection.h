@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QAbstractSocket>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -55,6 +56,8 @@ private:
     void closeGracefully();
     void drainInput();
     void onIdleTimeout();
+    void onSocketError(QAbstractSocket::SocketError error);
+    void endOfInput();
     void onDisconnected();
     void finishBody(int status, const char *reason);
     void updateIdleTimer(bool waitingForClient);
@@ -72,6 +75,9 @@ private:
     bool m_http10 = false;
     bool m_expectsContinue = false;
     bool m_pumpScheduled = false;
+    // The client closed its side (TLS close_notify): what it sent is answered, then the
+    // connection closes.
+    bool m_peerClosed = false;
     std::chrono::steady_clock::time_point m_waitingSince = std::chrono::steady_clock::now();
     QString m_logTarget;
     QTimer m_idleTimer;

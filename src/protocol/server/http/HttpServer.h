@@ -32,7 +32,7 @@ class TlsListener;
 // kept alive as HTTP/1.1 (or HTTP/1.0 with "Connection: keep-alive") allows, and closed after an
 // answer that left the request body unread. Malformed requests get 400 and an over-long head 431,
 // both followed by a close. A connection that stays silent for the idle timeout while the server
-// waits for it is closed.
+// waits for it is closed, and so is one whose client closes its side (a TLS close_notify).
 //
 // How many connections are open at once is bounded by ConnectionLimits, in total and per
 // address; see TlsListener.
