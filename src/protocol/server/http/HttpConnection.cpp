@@ -271,14 +271,22 @@ void HttpConnection::answer(quint64 requestNumber, const HttpResponse &response)
 
 void HttpConnection::answerMalformed()
 {
-    const bool tooLarge = m_parser.failure() == HttpRequestParser::Failure::HeadTooLarge;
     qCDebug(lcServer).noquote() << "Malformed request from" << m_socket->peerAddress().toString() << "-"
                                 << m_parser.failureText();
     m_keepAlive = false;
     m_headRequest = false;
-    writeResponse(tooLarge ? HttpResponse::plainText(431, QStringLiteral("Request Header Fields Too Large"))
-                           : HttpResponse::plainText(400, QStringLiteral("Bad Request")),
-        false);
+    switch (m_parser.failure()) {
+    case HttpRequestParser::Failure::HeadTooLarge:
+        writeResponse(HttpResponse::plainText(431, QStringLiteral("Request Header Fields Too Large")), false);
+        break;
+    case HttpRequestParser::Failure::UnsupportedVersion:
+        writeResponse(HttpResponse::plainText(505, QStringLiteral("HTTP Version Not Supported")), false);
+        break;
+    case HttpRequestParser::Failure::None:
+    case HttpRequestParser::Failure::Malformed:
+        writeResponse(HttpResponse::plainText(400, QStringLiteral("Bad Request")), false);
+        break;
+    }
     m_state = State::Lingering;
     m_lingerTimer.start();
     drainInput();
