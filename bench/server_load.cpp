@@ -62,8 +62,8 @@ qint64 rssKb(qint64 pid)
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    // Files in /proc report no size, so they are read whole rather than up to their end.
+    for (const QByteArray &line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
@@ -292,7 +292,9 @@ using Connections = std::vector<std::unique_ptr<LoadConnection>>;
 Connections openConnections(
     LoadConnection::Kind kind, quint16 port, int second, int addresses, int perAddress)
 {
-    constexpr int kWave = 5;
+    // Clients see their handshake done a little before the server does; small waves leave the
+    // server's handshake limits room for those still finishing.
+    constexpr int kWave = 3;
     Connections connections;
     for (int opened = 0; opened < perAddress; opened += kWave) {
         const size_t waveStart = connections.size();
@@ -300,8 +302,8 @@ Connections openConnections(
             for (int i = opened; i < std::min(perAddress, opened + kWave); ++i)
                 connections.push_back(std::make_unique<LoadConnection>(
                     kind, port, loopback(second, address / 250, address % 250 + 1)));
-            // At most about 60 handshakes in flight, below the server's total.
-            if ((address + 1) % 12 == 0 || address + 1 == addresses) {
+            // At most 30 handshakes in flight, well below the server's total.
+            if ((address + 1) % 10 == 0 || address + 1 == addresses) {
                 spinUntil(
                     [&] {
                         return std::all_of(connections.begin() + waveStart, connections.end(),
