@@ -7,44 +7,20 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/logging/LogWithError.h"
 #include "core/logging/Loggers.h"
-#include "core/records/JsonDecodeError.h"
-#include "core/records/JsonText.h"
-#include "core/settings/PreferencesError.h"
+#include "core/records/JsonTextList.h"
 #include "core/settings/PreferencesStore.h"
 #include "gallery/store/FileSystemError.h"
 
 QList<GalleryItem> readGalleryItems(const PreferencesStore &store)
 {
-    std::optional<QStringList> texts;
-    try {
-        texts = store.galleryItems();
-    } catch (const PreferenceTypeError &error) {
-        logWarning(lcInit, QStringLiteral("Stored gallery items are not a list of texts"), error);
-        return {};
-    }
-    QList<GalleryItem> items;
-    if (!texts)
-        return items;
-    items.reserve(texts->size());
-    for (const QString &text : *texts) {
-        try {
-            items.append(fromJsonText<GalleryItem>(text));
-        } catch (const JsonDecodeError &error) {
-            logWarning(lcInit, QStringLiteral("Skipping a stored gallery item that cannot be read"), error);
-        }
-    }
-    return items;
+    return readRecordTexts<GalleryItem>(
+        [&] { return store.galleryItems(); }, lcInit, QStringLiteral("gallery items"));
 }
 
 void persistGalleryItems(PreferencesStore &store, const QList<GalleryItem> &items)
 {
-    QStringList texts;
-    texts.reserve(items.size());
-    for (const GalleryItem &item : items)
-        texts.append(toJsonText(item));
-    store.setGalleryItems(texts);
+    store.setGalleryItems(recordsToJsonTexts(items));
 }
 
 QString galleryItemPath(const QString &galleryDir, const GalleryItem &item)
