@@ -189,28 +189,18 @@ QCoro::Task<HttpResponse> IncomingTransfer::handleCancel(HttpRequest &request)
     const std::optional<QString> sessionId = request.queryValue(u"sessionId");
     const HttpResponse refused = jsonError(403, QStringLiteral("No permission"));
 
-    QCoro::Task<std::optional<ReceiveSessionState>> job
-        = m_handlers.runSerialized<std::optional<ReceiveSessionState>>(
-            [&](std::optional<ReceiveSessionState> session)
-                -> QCoro::Task<std::optional<ReceiveSessionState>> {
-                if (!session)
-                    co_return std::nullopt;
-                if (session->sender.ip != ip
-                    || !callerProvesFingerprint(request, session->sender.fingerprint))
-                    co_return std::nullopt;
-                if (session->status != SessionStatus::waiting && sessionId != session->sessionId)
-                    co_return std::nullopt;
-                if (session->status != SessionStatus::waiting && session->status != SessionStatus::sending)
-                    co_return std::nullopt;
-                storeSession(std::nullopt);
-                co_return session;
-            });
-    const std::optional<ReceiveSessionState> cleared = co_await job;
-    if (cleared) {
-        m_watchdog.stop(cleared->sessionId);
-        m_holders.progress.removeProgress(cleared->sessionId);
+    // Only the sender may end its session, and once it is sending only by naming it.
+    QCoro::Task<std::optional<ReceiveSessionState>> clearing
+        = clearSessionIf([&](const ReceiveSessionState &session) {
+              if (session.sender.ip != ip || !callerProvesFingerprint(request, session.sender.fingerprint))
+                  return false;
+              if (session.status == SessionStatus::waiting)
+                  return true;
+              return session.status == SessionStatus::sending && sessionId == session.sessionId;
+          });
+    const std::optional<ReceiveSessionState> cancelled = co_await clearing;
+    if (cancelled)
         co_return jsonResponse(200);
-    }
     if (m_handlers.context().currentSession())
         co_return refused;
 
@@ -227,11 +217,22 @@ QCoro::Task<HttpResponse> IncomingTransfer::handleCancel(HttpRequest &request)
 QCoro::Task<std::optional<ReceiveSessionState>> IncomingTransfer::endReceiveSession(
     std::optional<QString> sessionId)
 {
+    QCoro::Task<std::optional<ReceiveSessionState>> clearing = clearSessionIf(
+        [&](const ReceiveSessionState &session) { return !sessionId || session.sessionId == *sessionId; });
+    const std::optional<ReceiveSessionState> cleared = co_await clearing;
+    if (!cleared && sessionId)
+        m_watchdog.stop(*sessionId);
+    co_return cleared;
+}
+
+QCoro::Task<std::optional<ReceiveSessionState>> IncomingTransfer::clearSessionIf(
+    std::function<bool(const ReceiveSessionState &)> accept)
+{
     QCoro::Task<std::optional<ReceiveSessionState>> job
         = m_handlers.runSerialized<std::optional<ReceiveSessionState>>(
             [&](std::optional<ReceiveSessionState> session)
                 -> QCoro::Task<std::optional<ReceiveSessionState>> {
-                if (!session || (sessionId && session->sessionId != *sessionId))
+                if (!session || !accept(*session))
                     co_return std::nullopt;
                 storeSession(std::nullopt);
                 co_return session;
@@ -240,8 +241,6 @@ QCoro::Task<std::optional<ReceiveSessionState>> IncomingTransfer::endReceiveSess
     if (cleared) {
         m_watchdog.stop(cleared->sessionId);
         m_holders.progress.removeProgress(cleared->sessionId);
-    } else if (sessionId) {
-        m_watchdog.stop(*sessionId);
     }
     co_return cleared;
 }

@@ -63,6 +63,9 @@ public:
 private:
     struct AcceptedUpload;
 
+    // Clears the session when `accept` says so; stops its watchdog and drops its progress.
+    QCoro::Task<std::optional<ReceiveSessionState>> clearSessionIf(
+        std::function<bool(const ReceiveSessionState &)> accept);
     QCoro::Task<bool> createReceiveSession(ReceiveSessionState session);
     QCoro::Task<std::map<QString, QString>> acceptReceiveFiles(QString sessionId);
     QCoro::Task<std::optional<ReceiveSessionState>> finalizeReceivedFile(
