@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "../protocol/ProtocolTestSupport.h"
+#include "FileTree.h"
 #include "TaskWait.h"
 #include "TestInstance.h"
 #include "core/records/FavoriteDevice.h"
@@ -75,17 +76,6 @@ private:
     QString m_aliceToken = QStringLiteral("a1ce0000000000000000000000000001");
     QString m_bobToken = QStringLiteral("b0b00000000000000000000000000002");
 };
-
-// Every file below `root`, hidden ones included, relative to it and sorted.
-inline QStringList filesBelow(const QString &root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(root).relativeFilePath(it.next()));
-    files.sort();
-    return files;
-}
 
 inline QByteArray sha1OfFile(const QString &path)
 {

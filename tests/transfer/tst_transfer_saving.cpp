@@ -1,9 +1,9 @@
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "FileTree.h"
 #include "TaskWait.h"
 #include "gallery/store/FileSystemError.h"
 #include "protocol/transfer/FileSaver.h"
@@ -16,17 +16,6 @@ void touch(const QString &path)
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-// Every file below `root`, hidden ones included, relative to it.
-QStringList filesBelow(const QString &root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(root).relativeFilePath(it.next()));
-    files.sort();
-    return files;
 }
 
 // A byte stream of the given pieces, optionally failing after them.
