@@ -244,7 +244,8 @@ private slots:
 
     void theWatchdogEndsAnIdleSession()
     {
-        auto now = std::chrono::steady_clock::now();
+        // Shared with the clock, which lives as long as Bob's server.
+        auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
         RequestHandlers &handlers = bob().container().server().requestHandlers();
         AppContainer &container = bob().container();
         handlers.setIncomingTransfer(std::make_unique<IncomingTransfer>(handlers,
@@ -252,22 +253,75 @@ private slots:
                 .gallery = container.gallery(),
                 .progress = container.transferProgress(),
                 .sendSessions = container.sendSessions() },
-            IncomingTransferLinks {}, [&now] { return now; }));
+            IncomingTransferLinks {}, [now] { return *now; }));
         ReceiveWatchdog &watchdog = handlers.incomingTransfer()->watchdog();
 
         const PrepareUploadResponseDto session
             = announce({ announced(QStringLiteral("f"), QStringLiteral("a.png"), 3) });
         QCOMPARE(watchdog.watchedSession(), std::optional(session.sessionId));
         QVERIFY(watchdog.isRunning());
-        now += std::chrono::seconds(119);
+        *now += std::chrono::seconds(119);
         watchdog.check();
         QVERIFY(handlers.isSerialLockIdle());
         QVERIFY(bobSession());
-        now += std::chrono::seconds(1);
+        *now += std::chrono::seconds(1);
         watchdog.check();
         QVERIFY(spinUntil([&] { return !bobSession(); }));
         QVERIFY(!watchdog.isRunning());
         QCOMPARE(watchdog.watchedSession(), std::nullopt);
+    }
+
+    // What the receiver answers to the announcement ends in the outgoing session's status.
+    void announcementAnswersSetTheSessionStatus()
+    {
+        QTemporaryDir source;
+        const QString path = makeSparseFile(source.filePath(QStringLiteral("a.png")), 10, 1);
+        const QList<CrossFile> files { CrossFile {
+            .name = QStringLiteral("a.png"), .size = 10, .path = path } };
+        SendSessionsNotifier &sessions = alice().container().sendSessions();
+        OutgoingTransfers &transfers = alice().container().outgoingTransfers();
+
+        waitForTask(transfers.sendFilesToDevice(
+            files, QStringLiteral("not-a-token"), QStringLiteral("unpaired"), PairedPeers::deviceOf(bob())));
+        QCOMPARE(sessions.session(QStringLiteral("unpaired"))->status, SessionStatus::finishedWithErrors);
+        QCOMPARE(sessions.session(QStringLiteral("unpaired"))->errorMessage,
+            QStringLiteral("[401] Unpaired devices"));
+
+        announce({ announced(QStringLiteral("f"), QStringLiteral("x.png"), 1) });
+        waitForTask(transfers.sendFilesToDevice(
+            files, m_peers->bobToken(), QStringLiteral("busy"), PairedPeers::deviceOf(bob())));
+        QCOMPARE(sessions.session(QStringLiteral("busy"))->status, SessionStatus::recipientBusy);
+        QVERIFY(bobsGalleryFiles().isEmpty());
+    }
+
+    // A file that fails does not stop the others; the session ends with errors and stays.
+    void oneFailedFileLeavesTheOthers()
+    {
+        QTemporaryDir source;
+        QList<CrossFile> files;
+        for (const char *name : { "a.png", "b.png" }) {
+            const QString path = makeSparseFile(source.filePath(QString::fromLatin1(name)), 100, 2);
+            files.append(CrossFile { .name = QString::fromLatin1(name), .size = 100, .path = path });
+        }
+        files.insert(1,
+            CrossFile { .name = QStringLiteral("gone.png"),
+                .size = 100,
+                .path = source.filePath(QStringLiteral("gone.png")) });
+        waitForTask(alice().container().outgoingTransfers().sendFilesToDevice(
+            files, m_peers->bobToken(), QStringLiteral("s3"), PairedPeers::deviceOf(bob())));
+
+        const SendSessionState session = *alice().container().sendSessions().session(QStringLiteral("s3"));
+        QCOMPARE(session.status, SessionStatus::finishedWithErrors);
+        QVERIFY(session.endTime);
+        QStringList failed;
+        for (const auto &[id, file] : session.files) {
+            if (file.status == FileStatus::failed)
+                failed.append(file.file.fileName);
+            else
+                QCOMPARE(file.status, FileStatus::finished);
+        }
+        QCOMPARE(failed, QStringList { QStringLiteral("gone.png") });
+        QCOMPARE(bobsGalleryFiles(), (QStringList { QStringLiteral("a.png"), QStringLiteral("b.png") }));
     }
 
     // The receiver ends an outgoing session through the sender's cancel route: the upload stops
