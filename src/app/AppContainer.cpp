@@ -16,13 +16,19 @@
 #include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
 #include "discovery/NetworkInfoNotifier.h"
+#include "gallery/store/GalleryNotifier.h"
 #include "i18n/LocaleSettings.h"
 #include "protocol/client/HttpClients.h"
 #include "protocol/client/PeerClient.h"
 #include "protocol/client/TlsFingerprintStore.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/security/SecurityNotifier.h"
+#include "protocol/server/RequestHandlers.h"
 #include "protocol/server/ServerNotifier.h"
+#include "protocol/transfer/IncomingTransfer.h"
+#include "protocol/transfer/OutgoingTransfers.h"
+#include "protocol/transfer/SendSessionsNotifier.h"
+#include "protocol/transfer/TransferProgressNotifier.h"
 
 AppContainer::AppContainer(StartupValues values, LocaleSettings &localeSettings, QObject *parent)
     : QObject(parent)
@@ -177,7 +183,39 @@ ServerNotifier &AppContainer::server()
                 },
             .stopping = [this] { return stopMdns(mdnsDiscovery()); },
         });
+        RequestHandlers &handlers = server->requestHandlers();
+        handlers.setIncomingTransfer(std::make_unique<IncomingTransfer>(handlers,
+            IncomingTransfer::Holders { .pairedDevices = pairedDevices(),
+                .gallery = gallery(),
+                .progress = transferProgress(),
+                .sendSessions = sendSessions() }));
         return server;
+    });
+}
+
+GalleryNotifier &AppContainer::gallery()
+{
+    return lazy(m_gallery, [this] { return std::make_unique<GalleryNotifier>(m_values.preferences); });
+}
+
+TransferProgressNotifier &AppContainer::transferProgress()
+{
+    return lazy(m_transferProgress, [] { return std::make_unique<TransferProgressNotifier>(); });
+}
+
+SendSessionsNotifier &AppContainer::sendSessions()
+{
+    return lazy(
+        m_sendSessions, [this] { return std::make_unique<SendSessionsNotifier>(transferProgress()); });
+}
+
+OutgoingTransfers &AppContainer::outgoingTransfers()
+{
+    return lazy(m_outgoingTransfers, [this] {
+        return std::make_unique<OutgoingTransfers>(
+            OutgoingTransfers::Clients {
+                .announce = httpClients().longClient(), .transfer = httpClients().transferClient() },
+            fingerprintStore(), sendSessions(), transferProgress());
     });
 }
 

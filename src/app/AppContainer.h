@@ -12,6 +12,7 @@
 
 struct DiscoveryOperations;
 class DeviceScanner;
+class GalleryNotifier;
 class Heartbeat;
 class HomeTabNotifier;
 class HttpClients;
@@ -22,13 +23,16 @@ class NearbyDevicesNotifier;
 class NetworkInfoNotifier;
 class NetworkLogNotifier;
 class NoticeCenter;
+class OutgoingTransfers;
 class PairedDevicesNotifier;
 class PeerClient;
 class PreferencesStore;
+class SendSessionsNotifier;
 class SecurityNotifier;
 class ServerNotifier;
 class SettingsNotifier;
 class TlsFingerprintStore;
+class TransferProgressNotifier;
 
 // What the start-up hands the container instead of letting it build them.
 struct StartupValues
@@ -74,6 +78,13 @@ public:
     TlsFingerprintStore &fingerprintStore();
     HttpClients &httpClients();
     ServerNotifier &server();
+    // The gallery list and its picture files.
+    GalleryNotifier &gallery();
+    // How far each file of each transfer has come.
+    TransferProgressNotifier &transferProgress();
+    // The outgoing transfer sessions, and what sends them.
+    SendSessionsNotifier &sendSessions();
+    OutgoingTransfers &outgoingTransfers();
     PeerClient &peerClient();
     // Notices asked for by code outside the screens; the window's notice host shows them.
     NoticeCenter &notices();
@@ -102,6 +113,10 @@ private:
     std::unique_ptr<NetworkInfoNotifier> m_networkInfo;
     std::unique_ptr<TlsFingerprintStore> m_fingerprintStore;
     std::unique_ptr<HttpClients> m_httpClients;
+    std::unique_ptr<GalleryNotifier> m_gallery;
+    std::unique_ptr<TransferProgressNotifier> m_transferProgress;
+    std::unique_ptr<SendSessionsNotifier> m_sendSessions;
+    std::unique_ptr<OutgoingTransfers> m_outgoingTransfers;
     std::unique_ptr<ServerNotifier> m_server;
     std::unique_ptr<PeerClient> m_peerClient;
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;

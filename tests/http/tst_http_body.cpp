@@ -40,6 +40,10 @@ class GatedSink : public QIODevice
 public:
     GatedSink() { open(QIODevice::WriteOnly); }
 
+    // Each drain reports in two signals, one right after the other, as a device that finishes
+    // two buffered writes in one go would.
+    void setSplitReports(bool split) { m_splitReports = split; }
+
     void setGateOpen(bool open)
     {
         m_open = open;
@@ -60,7 +64,8 @@ protected:
         m_total += size;
         m_pending += size;
         m_maxPending = qMax(m_maxPending, m_pending);
-        if (m_open)
+        // Split reports come only once the writer has to wait for them.
+        if (m_open && (!m_splitReports || m_pending > 1024 * 1024))
             drainLater();
         return size;
     }
@@ -73,12 +78,18 @@ private:
             [this] {
                 if (!m_open || m_pending == 0)
                     return;
+                if (m_splitReports) {
+                    const qint64 half = m_pending / 2;
+                    m_pending -= half;
+                    Q_EMIT bytesWritten(half);
+                }
                 Q_EMIT bytesWritten(std::exchange(m_pending, 0));
             },
             Qt::QueuedConnection);
     }
 
     bool m_open = false;
+    bool m_splitReports = false;
     qint64 m_total = 0;
     qint64 m_pending = 0;
     qint64 m_maxPending = 0;
@@ -423,6 +434,27 @@ private slots:
         QCOMPARE(sink.total(), size);
         QCOMPARE(sink.hash(), sha1(data));
         QVERIFY2(sink.maxPending() <= 1024 * 1024 + 256 * 1024, QByteArray::number(sink.maxPending()));
+    }
+
+    // Two reports of written bytes that arrive before the writer runs again both count.
+    void uploadSurvivesReportsInQuickSuccession()
+    {
+        constexpr qint64 size = 8 * 1024 * 1024;
+        const QByteArray data = randomBytes(size, 66);
+        GatedSink sink;
+        sink.setSplitReports(true);
+        sink.setGateOpen(true);
+        m_sink = &sink;
+        auto server = makeServer();
+
+        RawClient client(server->serverPort());
+        QVERIFY(client.waitEncrypted());
+        client.send(post("/upload", data));
+        const std::optional<RawResponse> response = client.readResponse(60000);
+        QVERIFY(response);
+        QCOMPARE(response->status, 200);
+        QCOMPARE(response->body, QByteArray::number(size));
+        QCOMPARE(sink.hash(), sha1(data));
     }
 
     void uploadIsWrittenToAFile()

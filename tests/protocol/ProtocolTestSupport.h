@@ -77,6 +77,13 @@ public:
     bool isClosed() const { return m_socket.state() == QAbstractSocket::UnconnectedState; }
 
     void send(const QByteArray &bytes) { m_socket.write(bytes); }
+    // Cuts the connection at once, as a peer that crashes or loses its link would.
+    void abort() { m_socket.abort(); }
+    // Waits until what was sent has left the socket.
+    bool flush()
+    {
+        return spinUntil([this] { return m_socket.bytesToWrite() == 0; });
+    }
 
     // Sends a request with Content-Length for the body and reads its answer.
     std::optional<RawAnswer> request(const QByteArray &method, const QByteArray &target,

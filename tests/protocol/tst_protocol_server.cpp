@@ -13,6 +13,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
+#include "protocol/client/HttpClient.h"
 #include "protocol/security/DeviceIdentity.h"
 #include "protocol/server/RequestHandlers.h"
 
@@ -396,7 +397,8 @@ private Q_SLOTS:
         RequestHandlers &handlers = m_instance->container().server().requestHandlers();
         ReceiveSessionState session { .sessionId = QStringLiteral("s1"),
             .status = SessionStatus::waiting,
-            .sender = Device { .ip = QStringLiteral("127.0.0.2"), .port = 1 } };
+            .sender = Device {
+                .ip = QStringLiteral("127.0.0.2"), .port = 1, .fingerprint = m_instance->fingerprint() } };
         QCoro::Task<void> setSession = handlers.runSerialized<void>(
             [&](std::optional<ReceiveSessionState> current) -> QCoro::Task<void> {
                 if (current)
@@ -413,9 +415,15 @@ private Q_SLOTS:
         QCOMPARE(waitForTask(std::move(seen)), std::optional(QStringLiteral("s1")));
 
         // Refusals that come before the body is read close their connection, so each request
-        // gets a connection of its own.
+        // gets a connection of its own. The sender's requests present its certificate (here the
+        // instance's own), as the transfer routes demand.
         const auto ask = [this](const char *source, const QByteArray &target) {
-            RawTlsConnection connection(port(), QHostAddress(QString::fromLatin1(source)));
+            const HttpClient::Identity own
+                = HttpClient::identityOf(m_instance->container().security().state());
+            const bool isSender = qstrcmp(source, "127.0.0.2") == 0;
+            RawTlsConnection connection(port(), QHostAddress(QString::fromLatin1(source)),
+                isSender ? std::optional(RawTlsConnection::ClientIdentity { own.privateKey, own.certificate })
+                         : std::nullopt);
             return connection.request("POST", target, target.contains("upload?") ? "x" : "{}")
                 .value_or(RawAnswer());
         };

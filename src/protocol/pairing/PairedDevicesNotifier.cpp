@@ -4,40 +4,18 @@
 
 #include "core/logging/LogWithError.h"
 #include "core/logging/Loggers.h"
-#include "core/records/JsonDecodeError.h"
-#include "core/records/JsonText.h"
+#include "core/records/JsonTextList.h"
 #include "core/settings/PreferencesStore.h"
 
 QList<FavoriteDevice> readPairedDevices(const PreferencesStore &store)
 {
-    std::optional<QStringList> texts;
-    try {
-        texts = store.pairedDevices();
-    } catch (const PreferenceTypeError &error) {
-        logWarning(lcInit, QStringLiteral("Stored paired devices are not a list of texts"), error);
-        return {};
-    }
-    QList<FavoriteDevice> devices;
-    if (!texts)
-        return devices;
-    devices.reserve(texts->size());
-    for (const QString &text : *texts) {
-        try {
-            devices.append(fromJsonText<FavoriteDevice>(text));
-        } catch (const JsonDecodeError &error) {
-            logWarning(lcInit, QStringLiteral("Skipping a stored paired device that cannot be read"), error);
-        }
-    }
-    return devices;
+    return readRecordTexts<FavoriteDevice>(
+        [&] { return store.pairedDevices(); }, lcInit, QStringLiteral("paired devices"));
 }
 
 void persistFavorites(PreferencesStore &store, const QList<FavoriteDevice> &devices)
 {
-    QStringList texts;
-    texts.reserve(devices.size());
-    for (const FavoriteDevice &device : devices)
-        texts.append(toJsonText(device));
-    store.setPairedDevices(texts);
+    store.setPairedDevices(recordsToJsonTexts(devices));
 }
 
 PairedDevicesNotifier::PairedDevicesNotifier(std::shared_ptr<PreferencesStore> store, QObject *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QCoro/QCoroTask>
@@ -13,11 +14,14 @@
 // What the route handlers share across every start and stop of the server, for the life of the
 // process: the server context, the per-caller rate limiters and the serial lock of the incoming
 // transfer session. So a caller's buckets continue across restarts.
+class IncomingTransfer;
+
 class RequestHandlers
 {
 public:
     explicit RequestHandlers(
         ServerContext context, RateLimiter::Clock clock = &std::chrono::steady_clock::now);
+    ~RequestHandlers();
     RequestHandlers(const RequestHandlers &) = delete;
     RequestHandlers &operator=(const RequestHandlers &) = delete;
 
@@ -39,10 +43,16 @@ public:
 
     bool isSerialLockIdle() const { return m_serialLock.isIdle(); }
 
+    // The incoming transfer routes and their session watchdog, installed once by the composition
+    // root; kept across restarts like everything here.
+    void setIncomingTransfer(std::unique_ptr<IncomingTransfer> transfer);
+    IncomingTransfer *incomingTransfer() const { return m_incomingTransfer.get(); }
+
 private:
     ServerContext m_context;
     SerialQueue m_serialLock;
     RateLimiter m_infoLimiter;
     RateLimiter m_pairLimiter;
     RateLimiter m_transferLimiter;
+    std::unique_ptr<IncomingTransfer> m_incomingTransfer;
 };

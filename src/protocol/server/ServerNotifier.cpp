@@ -12,6 +12,7 @@
 #include "protocol/server/RequestHandlers.h"
 #include "protocol/server/ServerReadiness.h"
 #include "protocol/server/http/HttpServer.h"
+#include "protocol/transfer/IncomingTransfer.h"
 
 ServerNotifier::ServerNotifier(ServerParts parts, QObject *parent)
     : QObject(parent)
@@ -133,6 +134,9 @@ QCoro::Task<void> ServerNotifier::stop()
     qCInfo(lcServer) << "Stopping server...";
     if (m_hooks.stopping)
         co_await m_hooks.stopping();
+    // A transfer into a server that is gone cannot complete; its uploads stop at their next write.
+    if (m_requestHandlers && m_requestHandlers->incomingTransfer())
+        co_await m_requestHandlers->incomingTransfer()->endReceiveSession();
     if (HttpServer *server = httpServer())
         server->close();
     setState(std::nullopt);

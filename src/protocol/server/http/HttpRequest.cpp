@@ -1,8 +1,8 @@
 #include "HttpRequest.h"
 
+#include <coroutine>
 #include <stdexcept>
 
-#include <QCoroSignal>
 #include <QIODevice>
 
 #include "HttpBodyError.h"
@@ -10,6 +10,45 @@
 
 namespace {
 constexpr qint64 kSinkHighWater = 1024 * 1024;
+
+// Counts the sink's bytesWritten signals from before the first write on. A wait is over as soon
+// as one signal is counted, also one that fired before the wait began, so a sink that reports
+// twice before the writer runs again cannot leave it waiting for a third report that never
+// comes. The writer is resumed from the event loop, never inside the sink's signal.
+class WrittenBytesWait
+{
+public:
+    explicit WrittenBytesWait(QIODevice &sink)
+    {
+        QObject::connect(&sink, &QIODevice::bytesWritten, &m_context, [this] {
+            ++m_pending;
+            if (m_waiter) {
+                QMetaObject::invokeMethod(
+                    &m_context, [waiter = std::exchange(m_waiter, {})] { waiter.resume(); },
+                    Qt::QueuedConnection);
+            }
+        });
+    }
+
+    // GCC 12 copies an object named directly in co_await, so waits go through this reference.
+    struct Awaiter
+    {
+        WrittenBytesWait &wait;
+        bool await_ready() const noexcept { return wait.m_pending > 0; }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept { wait.m_waiter = waiter; }
+        void await_resume() noexcept
+        {
+            if (wait.m_pending > 0)
+                --wait.m_pending;
+        }
+    };
+    Awaiter next() { return Awaiter { *this }; }
+
+private:
+    QObject m_context;
+    qint64 m_pending = 0;
+    std::coroutine_handle<> m_waiter;
+};
 
 QList<std::pair<QString, QString>> parseQuery(const QByteArray &query)
 {
@@ -107,12 +146,13 @@ QCoro::Task<std::optional<QByteArray>> HttpRequest::readBodyChunk()
 QCoro::Task<qint64> HttpRequest::writeBodyTo(QIODevice &sink)
 {
     qint64 written = 0;
+    WrittenBytesWait drained(sink);
     while (std::optional<QByteArray> piece = co_await m_body->next()) {
         if (sink.write(*piece) != piece->size())
             throw std::runtime_error("Could not write the request body: " + sink.errorString().toStdString());
         written += piece->size();
         while (sink.bytesToWrite() > kSinkHighWater)
-            co_await qCoro(&sink, &QIODevice::bytesWritten);
+            co_await drained.next();
     }
     co_return written;
 }

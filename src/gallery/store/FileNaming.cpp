@@ -1,0 +1,75 @@
+#include "gallery/store/FileNaming.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "gallery/store/FileSystemError.h"
+
+QString timestampedFileName(
+    const QString &prefix, const QString &extension, const std::optional<QDateTime> &time)
+{
+    const QDateTime local = time ? time->toLocalTime() : QDateTime::currentDateTime();
+    const QDate date = local.date();
+    const QTime clock = local.time();
+    return QStringLiteral("%1_%2-%3-%4_%5.%6.%7.%8")
+        .arg(prefix)
+        .arg(date.year())
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(clock.hour(), 2, 10, QLatin1Char('0'))
+        .arg(clock.minute(), 2, 10, QLatin1Char('0'))
+        .arg(clock.second(), 2, 10, QLatin1Char('0'))
+        .arg(extension);
+}
+
+QString numberedFileName(const QString &name, int n)
+{
+    static const QRegularExpression numbered(QStringLiteral("^(.*)(?:-(\\d+))$"));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    QString base = dot < 0 ? name : name.left(dot);
+    const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toLower();
+    if (const QRegularExpressionMatch match = numbered.match(base); match.hasMatch())
+        base = match.captured(1);
+    QString result = base + QLatin1Char('-') + QString::number(n);
+    if (!extension.isEmpty())
+        result += QLatin1Char('.') + extension;
+    return result;
+}
+
+QString candidateFileName(const QString &name, int n)
+{
+    return n == 1 ? name : numberedFileName(name, n);
+}
+
+QString fileExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+void ensureDirectory(const QString &directory)
+{
+    if (!QDir().mkpath(directory))
+        throw FileSystemError(QStringLiteral("Could not create the folder %1").arg(directory), directory);
+}
+
+void throwNoFreeName(const QString &directory, const QString &name)
+{
+    throw FileSystemError(
+        QStringLiteral("Could not find an available file name after %1 attempts").arg(kMaxNameCandidates),
+        QDir(directory).filePath(name));
+}
+
+QString uniqueFilePath(const QString &directory, const QString &name)
+{
+    ensureDirectory(directory);
+    const QDir folder(directory);
+    for (int n = 1; n <= kMaxNameCandidates; ++n) {
+        const QString candidate = folder.filePath(candidateFileName(name, n));
+        // A dangling link counts as taken too: writing through it would land elsewhere.
+        if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
+    throwNoFreeName(directory, name);
+}

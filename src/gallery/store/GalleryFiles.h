@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/records/GalleryItem.h"
+
+class PreferencesStore;
+
+// The gallery list as stored under "gallery_items": one JSON text per item, in list order.
+// An absent key is the empty gallery. A stored text that is not an item is skipped with a
+// WARNING: the key is written only by this program, so such a text comes from a damaged file,
+// and the other pictures stay listed.
+QList<GalleryItem> readGalleryItems(const PreferencesStore &store);
+
+// Writes the whole list; throws PreferencesError when the store cannot be written.
+void persistGalleryItems(PreferencesStore &store, const QList<GalleryItem> &items);
+
+// The file of an item: the gallery folder joined with its fileName.
+QString galleryItemPath(const QString &galleryDir, const GalleryItem &item);
+
+// Copies `source` to `target`, or with `move` renames it there; a rename the file system
+// refuses (another file system, for one) copies instead and leaves the source in place. Never
+// overwrites: throws FileSystemError when the target exists or the copy fails.
+void moveOrCopyFile(const QString &source, const QString &target, bool move);

@@ -1,0 +1,212 @@
+#include "protocol/transfer/FileSaver.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include "core/logging/LogWithError.h"
+#include "core/logging/Loggers.h"
+#include "gallery/store/FileNaming.h"
+#include "protocol/transfer/UploadErrors.h"
+
+namespace {
+
+constexpr qint64 kBlockBytes = 1024 * 1024;
+constexpr qint64 kFlushEveryBytes = 64 * 1024 * 1024;
+constexpr qint64 kReportEveryMs = 250;
+
+bool isForbidden(QChar c)
+{
+    return c.unicode() < 0x20 || QStringView(u"<>:\"/\\|?*").contains(c);
+}
+
+bool isReservedDeviceName(const QString &upper)
+{
+    static const QSet<QString> reserved = [] {
+        QSet<QString> names { QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+            QStringLiteral("NUL") };
+        for (int i = 1; i <= 9; ++i) {
+            names.insert(QStringLiteral("COM%1").arg(i));
+            names.insert(QStringLiteral("LPT%1").arg(i));
+        }
+        return names;
+    }();
+    return reserved.contains(upper);
+}
+
+bool isDotSegment(const QString &segment)
+{
+    return segment.isEmpty() || segment == u"." || segment == u"..";
+}
+
+bool pathIsTaken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+QString sanitizePathSegment(const QString &segment)
+{
+    QString cleaned = segment;
+    for (QChar &c : cleaned) {
+        if (isForbidden(c))
+            c = QLatin1Char('_');
+    }
+    qsizetype end = cleaned.size();
+    while (end > 0 && (cleaned[end - 1] == QLatin1Char(' ') || cleaned[end - 1] == QLatin1Char('.')))
+        --end;
+    cleaned.truncate(end);
+    const qsizetype dot = cleaned.indexOf(QLatin1Char('.'));
+    if (isReservedDeviceName((dot < 0 ? cleaned : cleaned.left(dot)).toUpper()))
+        cleaned.prepend(QLatin1Char('_'));
+    return cleaned.isEmpty() ? QStringLiteral("_") : cleaned;
+}
+
+QString sanitizeRelativePath(const QString &name)
+{
+    QStringList kept;
+    for (const QString &segment :
+        QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'))) {
+        if (isDotSegment(segment))
+            continue;
+        const QString cleaned = sanitizePathSegment(segment);
+        if (!isDotSegment(cleaned))
+            kept.append(cleaned);
+    }
+    return kept.isEmpty() ? QStringLiteral("file") : kept.join(QLatin1Char('/'));
+}
+
+QString chooseUploadDestination(
+    const QString &desiredName, const QString &directory, const QSet<QString> &heldPaths)
+{
+    QStringList segments = sanitizeRelativePath(desiredName).split(QLatin1Char('/'));
+    const QString fileName = segments.takeLast();
+    const QString folder
+        = segments.isEmpty() ? directory : QDir(directory).filePath(segments.join(QLatin1Char('/')));
+    ensureDirectory(folder);
+    const QDir dir(folder);
+    for (int n = 1; n <= kMaxNameCandidates; ++n) {
+        const QString candidate = dir.filePath(candidateFileName(fileName, n));
+        if (!heldPaths.contains(candidate) && !pathIsTaken(candidate))
+            return candidate;
+    }
+    throwNoFreeName(folder, fileName);
+}
+
+QString tempUploadPath(const QString &destinationPath, const QString &sessionId)
+{
+    const QFileInfo destination(destinationPath);
+    return destination.dir().filePath(
+        QStringLiteral(".%1.%2.%3.uploading")
+            .arg(destination.fileName(), sessionId, QUuid::createUuid().toString(QUuid::Id128)));
+}
+
+QCoro::Task<qint64> saveStreamToFile(QString path, std::function<bool()> isCancelled,
+    std::function<void(qint64 written)> reportProgress, ByteSource source)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw UploadError(QStringLiteral("WRITE_FAILED"),
+            QStringLiteral("Could not open %1: %2").arg(path, file.errorString()));
+    qint64 written = 0;
+    qint64 lastFlush = 0;
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    QByteArray buffer;
+
+    const auto writeBlock = [&](const QByteArray &block) {
+        if (isCancelled())
+            throw UploadCanceled();
+        if (file.write(block) != block.size())
+            throw UploadError(QStringLiteral("WRITE_FAILED"),
+                QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+        written += block.size();
+        if (isCancelled())
+            throw UploadCanceled();
+        if (stopwatch.elapsed() >= kReportEveryMs) {
+            stopwatch.restart();
+            reportProgress(written);
+        }
+        if (written >= lastFlush + kFlushEveryBytes) {
+            file.flush();
+            lastFlush = written;
+        }
+    };
+    const auto writeBuffer = [&] {
+        if (buffer.isEmpty())
+            return;
+        writeBlock(buffer);
+        buffer.clear();
+    };
+
+    try {
+        while (std::optional<QByteArray> piece = co_await source()) {
+            if (piece->size() < kBlockBytes) {
+                buffer.append(*piece);
+                if (buffer.size() >= kBlockBytes || stopwatch.elapsed() >= kReportEveryMs)
+                    writeBuffer();
+            } else {
+                writeBuffer();
+                writeBlock(*piece);
+            }
+        }
+        writeBuffer();
+        if (!file.flush())
+            throw UploadError(QStringLiteral("WRITE_FAILED"),
+                QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+        file.close();
+        reportProgress(written);
+    } catch (...) {
+        file.close();
+        if (QFile::exists(path) && !QFile::remove(path))
+            logWarning(lcFileSaver, QStringLiteral("Could not delete file"), file.errorString());
+        throw;
+    }
+    co_return written;
+}
+
+void moveIntoPlace(const QString &destinationPath, const QString &tempPath)
+{
+    const auto refuse = [&] {
+        throw UploadError(QStringLiteral("WRITE_FAILED"),
+            QStringLiteral("Destination already exists: %1").arg(destinationPath));
+    };
+    if (pathIsTaken(destinationPath))
+        refuse();
+    // The check above leaves a moment in which another program may create the file; the rename
+    // itself refuses to replace one where the file system allows it.
+    const QByteArray from = QFile::encodeName(tempPath);
+    const QByteArray to = QFile::encodeName(destinationPath);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno == EEXIST)
+        refuse();
+    const bool noReplaceUnsupported = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
+    if (noReplaceUnsupported && ::rename(from.constData(), to.constData()) == 0)
+        return;
+    // QFile::copy never replaces a file and leaves no partial destination when it fails.
+    QFile temp(tempPath);
+    if (!temp.copy(destinationPath))
+        throw UploadError(QStringLiteral("WRITE_FAILED"),
+            QStringLiteral("Could not move %1 to %2: %3").arg(tempPath, destinationPath, temp.errorString()));
+    deleteQuietly(tempPath);
+}
+
+QString galleryRelativeName(const QString &destinationPath, const QString &directory)
+{
+    const QString prefix = directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
+    return destinationPath.startsWith(prefix) ? destinationPath.mid(prefix.size()) : destinationPath;
+}
+
+void deleteQuietly(const QString &path)
+{
+    QFile::remove(path);
+}
