@@ -24,6 +24,8 @@ struct QmlBridgeContext
     // The window's close handling (store the bounds, then hide or exit).
     std::function<void()> closeWindow;
     std::function<void()> exitApplication;
+    // Makes the tray icon and its menu anew (after a language choice); none without a tray.
+    std::function<void()> initTray;
 };
 
 // How QML reaches the state holders. One rule for every screen:
