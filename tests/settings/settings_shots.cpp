@@ -1,7 +1,9 @@
-// orvanta_settings_shots OUTPUT_DIR: pictures of the settings page and of its network dialog, in the
-// light and the dark theme, rendered by the real screens over real holders in a temporary home.
-// Run by scripts/screenshot-settings under Xvfb in a private network namespace; not a test.
+// orvanta_settings_shots OUTPUT_DIR THEME: pictures of the settings page, its network dialog and its
+// accent colour dialog in the theme (light or dark), rendered by the real screens over real holders in
+// a temporary home. Run by scripts/screenshot-settings under Xvfb in a private network namespace; not
+// a test.
 #include <QApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QQmlComponent>
@@ -57,7 +59,7 @@ bool save(QQuickWindow &window, const QString &path)
 
 bool shoot(const QString &theme, const QString &out)
 {
-    ShellWorld world({ { "alias", "Studio" }, { "theme_mode", theme }, { "port", 0 }, { "autostart", false },
+    ShellWorld world({ { "alias", "Studio" }, { "theme_mode", theme }, { "autostart", false },
         { "scan_ip_range", "192.168.1.10-99" }, { "primary_color", qint64(0xFFB8AA2E) } });
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -78,7 +80,12 @@ bool shoot(const QString &theme, const QString &out)
         return false;
     }
     window->show();
-    settle(1500);
+    // No row under the pointer: it would show its hover colour.
+    QCursor::setPos(1279, 1299);
+    QObject *shell = engine.singletonInstance<QObject *>(qmlTypeId("Orvanta", 1, 0, "Shell"));
+    QDeadlineTimer started(20000);
+    while (!shell->property("startupDone").toBool() && !started.hasExpired())
+        settle(50);
     QObject *home = findNamed(window->contentItem(), QStringLiteral("homePage"));
     QMetaObject::invokeMethod(home, "switchHomeTab", Q_ARG(QVariant, 3));
     settle(800);
@@ -86,10 +93,29 @@ bool shoot(const QString &theme, const QString &out)
         return false;
 
     QObject *page = findNamed(window->contentItem(), QStringLiteral("settingsTab"));
-    QVariant dialog;
-    QMetaObject::invokeMethod(page, "editNetworkSettings", Q_RETURN_ARG(QVariant, dialog));
-    settle(800);
-    return save(*window, out + QStringLiteral("/network-dialog-%1.png").arg(theme));
+    for (const char *dialogName : { "editNetworkSettings", "editAccentColor" }) {
+        QVariant dialog;
+        QMetaObject::invokeMethod(page, dialogName, Q_RETURN_ARG(QVariant, dialog));
+        auto *popup = dialog.value<QObject *>();
+        QDeadlineTimer opened(10000);
+        while (popup && !popup->property("opened").toBool() && !opened.hasExpired())
+            settle(50);
+        settle(300);
+        const QString name = QString::fromLatin1(dialogName).mid(4).toLower();
+        if (!save(*window, out + QStringLiteral("/%1-%2.png").arg(name, theme)))
+            return false;
+        // The accent colour's second page: the colour wheel.
+        if (QObject *picker = popup ? findNamed(popup, QStringLiteral("colorPicker")) : nullptr) {
+            picker->setProperty("page", 1);
+            settle(300);
+            if (!save(*window, out + QStringLiteral("/%1-wheel-%2.png").arg(name, theme)))
+                return false;
+        }
+        if (popup)
+            QMetaObject::invokeMethod(popup, "close");
+        settle(500);
+    }
+    return true;
 }
 
 } // namespace
@@ -99,14 +125,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     const QStringList args = app.arguments().mid(1);
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: orvanta_settings_shots OUTPUT_DIR\n");
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: orvanta_settings_shots OUTPUT_DIR light|dark\n");
         return 2;
     }
     QDir().mkpath(args[0]);
-    for (const QString &theme : { QStringLiteral("light"), QStringLiteral("dark") }) {
-        if (!shoot(theme, args[0]))
-            return 1;
-    }
-    return 0;
+    return shoot(args[1], args[0]) ? 0 : 1;
 }
