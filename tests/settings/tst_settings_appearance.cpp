@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QtTest>
 
+#include "../i18n/AppLocaleTesting.h"
 #include "SettingsPageFixture.h"
 #include "i18n/TranslationFiles.h"
 
@@ -184,33 +185,27 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("storedLocale");
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<QString>("asset");
+        // The language whose file, as the program carries it, is saved.
+        QTest::addColumn<AppLocale>("saved");
         // The device speaks Japanese: without a stored language the English file is the one saved.
         QTest::newRow("none stored") << QJsonValue(QJsonValue::Undefined) << "Orvanta (en).json"
-                                     << ":/i18n/en.json";
-        QTest::newRow("English stored") << QJsonValue("en") << "Orvanta (en).json"
-                                        << ":/i18n/en.json";
-        QTest::newRow("zh-Hant stored") << QJsonValue("zh-Hant") << "Orvanta (zh-Hant).json"
-                                        << "";
+                                     << AppLocale::en;
+        QTest::newRow("English stored") << QJsonValue("en") << "Orvanta (en).json" << AppLocale::en;
+        QTest::newRow("zh-Hant stored")
+            << QJsonValue("zh-Hant") << "Orvanta (zh-Hant).json" << AppLocale::zhHant;
     }
 
     void editTranslationSavesTheStoredLanguagesFile()
     {
         QFETCH(QJsonValue, storedLocale);
         QFETCH(QString, fileName);
-        QFETCH(QString, asset);
+        QFETCH(AppLocale, saved);
 
         QJsonObject earlier;
         if (!storedLocale.isUndefined())
             earlier.insert("locale", storedLocale);
         LocaleSettings::Sources sources;
         sources.devicePreferredLocales = [] { return QStringList { QStringLiteral("ja-JP") }; };
-        // The program carries no file for Traditional Chinese here: nothing is saved, quietly.
-        sources.translationFile = [](AppLocale locale) -> std::optional<QByteArray> {
-            if (locale == AppLocale::zhHant)
-                return std::nullopt;
-            return readBundledTranslationFile(locale);
-        };
         f.start(earlier, sources);
         QObject *dialog = f.openFrom("languageRow", "languageDialog");
         QVERIFY(dialog);
@@ -229,15 +224,11 @@ private slots:
         existing.close();
         QVERIFY(QMetaObject::invokeMethod(picker, "accept"));
 
-        QFile saved(path);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        if (asset.isEmpty()) {
-            QCOMPARE(saved.readAll(), QByteArray("old"));
-        } else {
-            QFile original(asset);
-            QVERIFY(original.open(QIODevice::ReadOnly));
-            QCOMPARE(saved.readAll(), original.readAll());
-        }
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const std::optional<QByteArray> original = readBundledTranslationFile(saved);
+        QVERIFY(original);
+        QCOMPARE(written.readAll(), *original);
         QVERIFY(!f.currentNotice());
         // The dialog stays open after an export.
         QVERIFY(dialog->property("visible").toBool());
