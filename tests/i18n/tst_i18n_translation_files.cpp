@@ -392,10 +392,10 @@ const TextArgs sampleArgs { .name = QStringLiteral("Büro-PC"), .n = 7, .version
 
 } // namespace
 
-// Languages whose files are not there yet are skipped by name.
-#define LOAD_OR_SKIP(locale)                                                                                 \
-    if (!loadLanguage(locale))                                                                               \
-    QSKIP(qPrintable(QStringLiteral("assets/i18n/%1.json is not there yet").arg(languageTag(locale))))
+// Every language ships its own file; one that is missing would silently show English.
+#define LOAD_OR_FAIL(locale)                                                                                 \
+    QVERIFY2(loadLanguage(locale),                                                                           \
+        qPrintable(QStringLiteral("assets/i18n/%1.json is missing").arg(languageTag(locale))))
 
 class TestTranslationFiles : public QObject
 {
@@ -457,7 +457,7 @@ private slots:
     void keysShapesAndPlaceholders()
     {
         QFETCH(AppLocale, locale);
-        LOAD_OR_SKIP(locale);
+        LOAD_OR_FAIL(locale);
         const QJsonObject texts = strictlyParsed(*m_file);
         QCOMPARE(keysInOrder(*m_file), keysInOrder(m_englishFile));
 
@@ -501,7 +501,7 @@ private slots:
     void fixedTexts()
     {
         QFETCH(AppLocale, locale);
-        LOAD_OR_SKIP(locale);
+        LOAD_OR_FAIL(locale);
         const Language &language = languageOf(locale);
         const QJsonObject texts = strictlyParsed(*m_file);
         QCOMPARE(m_catalog->appLocale(), locale);
@@ -574,7 +574,7 @@ private slots:
         QFETCH(AppLocale, locale);
         QFETCH(qint64, count);
         QFETCH(int, form);
-        LOAD_OR_SKIP(locale);
+        LOAD_OR_FAIL(locale);
         QCOMPARE(m_catalog->text(u"confirm.filesSelected", { .n = count }),
             filled(languageOf(locale).filesSelected[form], count));
     }
@@ -585,7 +585,7 @@ private slots:
     void noEnglishLeft()
     {
         QFETCH(AppLocale, locale);
-        LOAD_OR_SKIP(locale);
+        LOAD_OR_FAIL(locale);
         QVERIFY2(
             qEnvironmentVariableIsSet("ORVANTA_SOURCE_DIR"), "run through ctest, which names the sources");
         const QSet<QString> kept = keptEnglish(locale);
@@ -616,7 +616,7 @@ private slots:
     void keyPairs()
     {
         QFETCH(AppLocale, locale);
-        LOAD_OR_SKIP(locale);
+        LOAD_OR_FAIL(locale);
         for (const auto &pair : sameEnglishPairs) {
             const QString first = m_catalog->text(utf8(pair.first));
             const QString second = m_catalog->text(utf8(pair.second));
@@ -634,7 +634,7 @@ private slots:
     void keptWordsStay()
     {
         QFETCH(AppLocale, locale);
-        LOAD_OR_SKIP(locale);
+        LOAD_OR_FAIL(locale);
         for (const auto &kept : keptWords) {
             if (!applies(kept.languages, locale))
                 continue;
@@ -649,7 +649,7 @@ private slots:
     void quotedTextsAndPlacements()
     {
         QFETCH(AppLocale, locale);
-        LOAD_OR_SKIP(locale);
+        LOAD_OR_FAIL(locale);
         const TextArgs args { .name = QStringLiteral("{name}"), .n = 3 };
         const QJsonObject texts = strictlyParsed(*m_file);
         for (const auto &quoted : quotedTexts) {
