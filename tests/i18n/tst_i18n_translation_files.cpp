@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "AppLocaleTesting.h"
+#include "TranslationLeaves.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -343,34 +344,6 @@ QStringList keysInOrder(const QByteArray &bytes)
             keys.append(match.captured(1));
     }
     return keys;
-}
-
-// Every leaf as key path -> value; a plural text is one leaf.
-void collectLeaves(const QJsonObject &object, const QString &prefix, QMap<QString, QJsonValue> &leaves)
-{
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString path = prefix.isEmpty() ? it.key() : prefix + QLatin1Char('.') + it.key();
-        if (it->isObject() && !TextGroup::pluralForms(it->toObject()))
-            collectLeaves(it->toObject(), path, leaves);
-        else
-            leaves.insert(path, *it);
-    }
-}
-
-QMap<QString, QJsonValue> leavesOf(const QJsonObject &object)
-{
-    QMap<QString, QJsonValue> leaves;
-    collectLeaves(object, QString(), leaves);
-    return leaves;
-}
-
-QSet<QString> placeholdersIn(const QString &text)
-{
-    static const QRegularExpression placeholder(QStringLiteral("\\{(\\w+)\\}"));
-    QSet<QString> names;
-    for (const QRegularExpressionMatch &match : placeholder.globalMatch(text))
-        names.insert(match.captured(1));
-    return names;
 }
 
 // The key paths a language may leave as the English text.

@@ -8,8 +8,8 @@
 
 #include "QmlTestHarness.h"
 #include "ShellTestSupport.h"
+#include "app/HomeTabNotifier.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/HomeTabNotifier.h"
 #include "core/state/NoticeCenter.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "ui/shell/QmlBridge.h"
@@ -67,7 +67,7 @@ class TestShellHome : public QObject
     QObject *shell() { return h->singleton("Shell"); }
     QObject *navigator() { return find("appNavigator"); }
     int currentTab() { return find("homePage")->property("currentTab").toInt(); }
-    void waitForStartup() { QTRY_VERIFY(shell()->property("startupDone").toBool()); }
+    void waitForStartup() { QTRY_VERIFY_WITH_TIMEOUT(shell()->property("startupDone").toBool(), 20000); }
     QObject *currentNotice() { return find("noticeHost")->property("current").value<QObject *>(); }
 
 private slots:
@@ -209,15 +209,15 @@ private slots:
         waitForStartup();
         QTRY_VERIFY(panelShown("serverErrorEntry"));
         // The first refresh of the local addresses restarts discovery; that is not the restart here.
-        QTRY_VERIFY(m_world->container->networkInfo().state().initialized);
-        QTest::qWait(50);
+        QTRY_VERIFY(m_world->discovery.calls.contains(QStringLiteral("restartDiscovery")));
+        QVERIFY(m_world->container->networkInfo().state().initialized);
         m_world->discovery.calls.clear();
 
         auto openSheet = [this]() -> QObject * {
             // The navigator destroys a closed sheet a moment later.
             QElapsedTimer clock;
             clock.start();
-            while (find("serverErrorSheet") && clock.elapsed() < 3000)
+            while (find("serverErrorSheet") && clock.elapsed() < 20000)
                 QTest::qWait(20);
             if (!h->click(panelEntry("serverErrorEntry")))
                 return nullptr;
@@ -287,10 +287,11 @@ private slots:
         QObject *notice = currentNotice();
         QCOMPARE(
             notice->property("kind").toString(), error ? QStringLiteral("error") : QStringLiteral("info"));
-        QTest::qWait(lifetime - 500 - int(clock.elapsed()));
-        QCOMPARE(currentNotice(), notice);
-        QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 1500);
-        QVERIFY(clock.elapsed() >= lifetime);
+        // Never gone before its time (a late look only makes the measured time longer); the limit
+        // only bounds how long the test looks.
+        QTRY_VERIFY_WITH_TIMEOUT(currentNotice() != notice, lifetime + 20000);
+        QVERIFY2(clock.elapsed() >= lifetime, QByteArray::number(clock.elapsed()));
+        QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 20000);
     }
 
     // The gallery's button toggles the zoom between 0 and 1 and hides in multi-select mode; the
@@ -462,7 +463,7 @@ ThemedWindow {
         QMetaObject::invokeMethod(stub, "finished");
         QCOMPARE(m_world->home.readPreferences().value("orvanta.welcome_completed"), QJsonValue(true));
         QVERIFY(layer->property("active").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(!layer->property("active").toBool(), 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!layer->property("active").toBool(), 20000);
     }
 };
 

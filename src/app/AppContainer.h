@@ -10,7 +10,7 @@
 #include "core/state/DynamicPalette.h"
 #include "discovery/DiscoveryClock.h"
 
-class DiscoveryOperations;
+struct DiscoveryOperations;
 class DeviceScanner;
 class Heartbeat;
 class HomeTabNotifier;
@@ -79,9 +79,8 @@ public:
     NoticeCenter &notices();
     // The home page's current tab.
     HomeTabNotifier &homeTab();
-    // The discovery operations the shell calls (ContainerDiscoveryOperations.h); those discovery
-    // does not offer yet do nothing.
-    DiscoveryOperations &discovery();
+    // The discovery calls of the shell, made on the holders above.
+    const DiscoveryOperations &discovery();
 
 private:
     template <typename T, typename Make> T &lazy(std::unique_ptr<T> &slot, Make make)
