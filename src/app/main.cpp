@@ -5,7 +5,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "core/logging/Loggers.h"
-#include "core/startup/DesktopPowerEvents.h"
+#include "core/platform/DesktopPowerEvents.h"
 #include "ui/shell/AppSession.h"
 
 Q_IMPORT_QML_PLUGIN(OrvantaPlugin)

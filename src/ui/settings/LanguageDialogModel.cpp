@@ -4,8 +4,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "app/AppContainer.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NoticeCenter.h"
 #include "i18n/LocaleSettings.h"
 #include "ui/shell/QmlBridge.h"

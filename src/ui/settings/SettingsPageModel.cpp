@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/AppContainer.h"
+#include "app/DiscoveryOperations.h"
+#include "app/ShellOperations.h"
 #include "core/platform/AutoStart.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/DiscoveryOperations.h"
-#include "core/startup/ShellOperations.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NoticeCenter.h"
 #include "discovery/NearbyDevicesNotifier.h"
 #include "protocol/server/ServerNotifier.h"
@@ -58,7 +58,7 @@ SettingsPageModel *SettingsPageModel::create(QQmlEngine *, QJSEngine *jsEngine)
     };
     links.serverRunning = [container] { return container->server().state().has_value(); };
     links.clearDevices = [container] { container->nearbyDevices().clearDevices(); };
-    links.quickSmartScan = [operations] { return operations->discovery().smartScan(true); };
+    links.quickSmartScan = [operations] { return operations->discovery().smartScan(true, false); };
     links.restartDiscovery = [operations] { return operations->discovery().restartDiscovery(); };
     links.setAutoStart = [](bool enable) { return ::setAutoStart(enable); };
     links.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
