@@ -182,6 +182,8 @@ constexpr KeyEntry keyEntries[] = {
     {"messages.pairedWith", TextKind::withArguments, "name"},
     {"errors.noCapturePermission", TextKind::plain, ""},
     {"errors.invalidIpRange", TextKind::plain, ""},
+    {"errors.invalidPort", TextKind::plain, ""},
+    {"errors.invalidMulticastGroup", TextKind::plain, ""},
     {"errors.addImagesFailed", TextKind::plain, ""},
     {"errors.copyFailed", TextKind::plain, ""},
     {"errors.offline", TextKind::withArguments, "name"},

@@ -87,8 +87,11 @@ struct ShellWorld
     QList<bool> autoStartCalls;
     int terminations = 0;
 
-    // `prepare` may write an earlier run's preferences before the store is opened.
-    explicit ShellWorld(const QJsonObject &earlierPreferences = {})
+    // An earlier run's preferences are written before the store is opened; `localeSources` stand
+    // in for the device's languages and the translation files.
+    explicit ShellWorld(
+        const QJsonObject &earlierPreferences = {}, LocaleSettings::Sources localeSources = {})
+        : locale(std::move(localeSources))
     {
         if (!earlierPreferences.isEmpty())
             home.writePreferences(earlierPreferences);

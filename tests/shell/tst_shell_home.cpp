@@ -295,11 +295,12 @@ private slots:
     }
 
     // The gallery's button toggles the zoom between 0 and 1 and hides in multi-select mode; the
-    // capture and devices buttons wait for their sheet and dialog.
+    // capture tab's opens the quick options; the devices button waits for its dialog.
     void galleryZoomButton()
     {
         QVERIFY(load(900));
-        QVERIFY(!shown("homeFloatingButton"));
+        QVERIFY(shown("homeFloatingButton"));
+        QCOMPARE(find("homeFloatingButton")->property("tooltip").toString(), QStringLiteral("Quick Options"));
         QVERIFY(h->click(panelEntry("navigationEntry1")));
         QVERIFY(shown("homeFloatingButton"));
         auto *button = find("homeFloatingButton");

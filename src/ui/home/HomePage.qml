@@ -20,7 +20,7 @@ Item {
     property bool isDropHovering: false
     // The sheet of the capture tab's floating button and the dialog of the devices tab's; each button
     // shows once its page provides them.
-    property Component quickOptionsSheet: null
+    property Component quickOptionsSheet: quickOptionsComponent
     property Component pairDialog: null
 
     readonly property bool compact: LayoutHelper.isCompact(Window.width)
@@ -171,7 +171,7 @@ Item {
                 }
                 SettingsPage {
                     objectName: "settingsTab"
-                    embedded: true
+                    pushed: false
                 }
                 AboutPage {
                     objectName: "aboutTab"
@@ -365,10 +365,17 @@ Item {
     }
 
     Component {
+        id: quickOptionsComponent
+        QuickOptionsSheet {
+            objectName: "quickOptionsSheet"
+        }
+    }
+
+    Component {
         id: settingsRoute
         SettingsPage {
             objectName: "settingsRoute"
-            embedded: false
+            pushed: true
         }
     }
 

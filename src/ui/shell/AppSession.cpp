@@ -216,6 +216,7 @@ void AppSession::mountScreens()
             m_windowWatcher->onWindowClose();
     };
     context.exitApplication = [this] { m_exit->exitApplication(); };
+    context.initTray = [this] { m_tray->initTray(); };
     QmlBridge::attach(*m_engine, std::move(context));
 
     if (!m_quickWindow) {

@@ -24,6 +24,8 @@ struct QmlBridgeContext
     // The window's close handling (store the bounds, then hide or exit).
     std::function<void()> closeWindow;
     std::function<void()> exitApplication;
+    // Makes the tray icon and its menu anew (after a language choice); none without a tray.
+    std::function<void()> initTray;
 };
 
 // How QML reaches the state holders. One rule for every screen:
@@ -41,8 +43,8 @@ struct QmlBridgeContext
 //   - notices: `Notices.showSnack/showErrorSnack` from QML, AppContainer::notices() from C++;
 //   - the home tabs are the types CapturePage, GalleryPage (zoom, selecting), DevicesPage,
 //     SettingsPage and AboutPage (embedded): replace the placeholder of src/ui/pages/ by the page
-//     (or delete it when the page lives elsewhere). HomePage.quickOptionsSheet / pairDialog and
-//     WelcomeGate.welcomePage take the sheet, dialog and welcome pages once they exist.
+//     (or delete it when the page lives elsewhere). HomePage.pairDialog, WelcomeGate.welcomePage
+//     and SettingsPage.debugPage / welcomePage take the dialog and pages once they exist.
 // attach() is called once per engine before any QML of the screens is created; it also feeds the
 // `Theme` singleton from the settings and the `Notices` singleton from the container's notices.
 class QmlBridge : public QObject

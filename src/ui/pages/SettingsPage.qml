@@ -1,8 +1,0 @@
-import QtQuick
-import Orvanta
-
-// The settings (to come): for now its title. A tab in the wide layout (embedded), a page of its own
-// in the compact one.
-TabPlaceholder {
-    title: t.settings.title
-}

@@ -1,0 +1,341 @@
+import QtQuick
+import QtQuick.Controls
+import Orvanta
+
+// Every setting in four sections. As a home tab (`pushed` false) it is the list alone, on the home
+// page's background; pushed as a page of its own it draws its background and a header with the title.
+// A new device name or port restarts the server and rediscovers the nearby devices.
+Item {
+    id: page
+
+    property bool pushed: false
+    // The pages two rows open; each row shows once its page is there.
+    property Component debugPage: null
+    property Component welcomePage: null
+
+    readonly property var metrics: LayoutHelper.contentWidth(width)
+    readonly property var padding: LayoutHelper.contentPadding(metrics, 0, 0, 0, 16)
+
+    function openPopup(component, properties, onAnswer) {
+        if (Shell.navigator)
+            return Shell.navigator.openPopup(component, properties, onAnswer)
+        return null
+    }
+
+    function editDeviceName() {
+        return openPopup(deviceNameDialog, { initialText: SettingsModel.deviceName }, function(name) {
+            if (typeof name === "string")
+                SettingsModel.editDeviceName(name)
+        })
+    }
+
+    function editNetworkSettings() {
+        return openPopup(networkDialog, {
+            port: SettingsModel.port,
+            multicastText: SettingsModel.multicastText,
+            scanIpRange: SettingsModel.scanIpRange,
+            multicastScan: SettingsModel.multicastScan,
+            mdnsScan: SettingsModel.mdnsScan,
+            fullNetScan: SettingsModel.fullNetScan
+        }, function(port) {
+            if (typeof port === "number")
+                SettingsModel.applyNetworkSettings(port)
+        })
+    }
+
+    function editAccentColor() {
+        return openPopup(accentDialog, {
+            openedWith: SettingsModel.primaryColor,
+            openedWithNone: !SettingsModel.hasPrimaryColor
+        })
+    }
+
+    function chooseLanguage() {
+        return openPopup(languageDialog, {})
+    }
+
+    function languageName() {
+        const tag = SettingsModel.localeTag
+        if (tag.length === 0)
+            return t.settings.languageOptions.system
+        const languages = t.languages
+        for (let i = 0; i < languages.length; ++i) {
+            if (languages[i].tag === tag)
+                return languages[i].displayName
+        }
+        return ""
+    }
+
+    function accentName() {
+        const kind = SettingsModel.accentKind
+        return kind === "dynamic" ? t.settings.colorMode.dynamic
+             : kind === "default" ? t.settings.colorMode.defaultColor : t.settings.colorMode.custom
+    }
+
+    // The welcome pages again, as a page of their own; finishing them only closes them.
+    function replayWelcome() {
+        if (!page.welcomePage || !Shell.navigator)
+            return
+        const welcome = Shell.navigator.push(page.welcomePage)
+        if (welcome && welcome.finished)
+            welcome.finished.connect(function() {
+                if (Shell.navigator.currentItem === welcome)
+                    Shell.navigator.pop()
+            })
+    }
+
+    function push(component) {
+        if (component && Shell.navigator)
+            Shell.navigator.push(component)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: page.pushed
+        color: Theme.surface
+    }
+
+    GradientBackground {
+        anchors.fill: parent
+        visible: page.pushed
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "settingsList"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.height + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: content
+            width: scroller.width
+            spacing: 24
+
+            Item {
+                id: header
+                objectName: "settingsHeader"
+                visible: page.pushed
+                width: parent.width
+                height: 64
+
+                HeaderBackdrop {
+                    anchors.fill: parent
+                    size: Qt.size(page.width, page.height)
+                }
+
+                HomeIconButton {
+                    objectName: "backButton"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconName: "arrow_back"
+                    iconColor: Theme.onSurface
+                    tooltip: t.common.close
+                    onClicked: if (page.StackView.view) page.StackView.view.pop()
+                }
+
+                Label {
+                    objectName: "settingsTitle"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 64
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: t.settings.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: Theme.textTitleLarge
+                    color: Theme.onSurface
+                }
+            }
+
+            Column {
+                x: page.padding.left
+                width: parent.width - page.padding.left - page.padding.right
+                topPadding: page.pushed ? 0 : 16
+                spacing: 24
+
+                SettingsSection {
+                    objectName: "screenCaptureSection"
+                    width: parent.width
+                    title: t.settings.sections.screenCapture
+
+                    SettingsSwitchRow {
+                        objectName: "includeCursorRow"
+                        iconName: "mouse"
+                        title: t.settings.includeCursor
+                        value: SettingsModel.includeCursor
+                        onSwitched: on => SettingsModel.setIncludeCursor(on)
+                    }
+                    SettingsSwitchRow {
+                        objectName: "previewCapturesRow"
+                        iconName: "preview"
+                        title: t.settings.showCapturePreview
+                        value: SettingsModel.previewCaptures
+                        onSwitched: on => SettingsModel.setPreviewCaptures(on)
+                    }
+                    SettingsSwitchRow {
+                        objectName: "saveRemoteCapturesRow"
+                        visible: Shell.desktop
+                        iconName: "save_alt"
+                        title: t.settings.saveCapturesHere
+                        value: SettingsModel.saveRemoteCaptures
+                        onSwitched: on => SettingsModel.setSaveRemoteCaptures(on)
+                    }
+                }
+
+                SettingsSection {
+                    objectName: "networkSection"
+                    width: parent.width
+                    title: t.settings.sections.network
+
+                    SettingsRow {
+                        objectName: "deviceNameRow"
+                        iconName: "badge"
+                        title: t.settings.deviceName
+                        subtitle: SettingsModel.deviceName
+                        onClicked: page.editDeviceName()
+                    }
+                    SettingsRow {
+                        objectName: "portRow"
+                        iconName: "lan"
+                        title: t.settings.portAndDiscovery
+                        subtitle: String(SettingsModel.port)
+                        onClicked: page.editNetworkSettings()
+                    }
+                    SettingsSwitchRow {
+                        objectName: "hideUnpairedRow"
+                        iconName: "visibility_off"
+                        title: t.settings.hideUnpaired
+                        value: SettingsModel.hideUnpaired
+                        onSwitched: on => SettingsModel.setHideUnpaired(on)
+                    }
+                    SettingsSwitchRow {
+                        objectName: "blockUnpairedRow"
+                        iconName: "block"
+                        title: t.settings.blockPairingRequests
+                        value: SettingsModel.blockUnpaired
+                        onSwitched: on => SettingsModel.setBlockUnpaired(on)
+                    }
+                    SettingsRow {
+                        objectName: "networkLogRow"
+                        visible: page.debugPage !== null
+                        iconName: "receipt_long"
+                        title: t.settings.networkLog
+                        onClicked: page.push(page.debugPage)
+                    }
+                }
+
+                SettingsSection {
+                    objectName: "colorsSection"
+                    width: parent.width
+                    title: t.settings.sections.colorsAndUi
+
+                    SettingsRow {
+                        objectName: "languageRow"
+                        iconName: "translate"
+                        title: t.settings.language
+                        subtitle: page.languageName()
+                        onClicked: page.chooseLanguage()
+                    }
+                    ThemeModeTile {
+                        objectName: "themeRow"
+                        mode: SettingsModel.themeMode
+                        onModeRequested: mode => SettingsModel.setThemeMode(mode)
+                    }
+                    SettingsRow {
+                        objectName: "accentColorRow"
+                        iconName: "palette"
+                        title: t.settings.accentColor
+                        subtitle: page.accentName()
+                        onClicked: page.editAccentColor()
+
+                        Rectangle {
+                            objectName: "accentSwatch"
+                            width: 48
+                            height: 48
+                            radius: 24
+                            color: Theme.seed
+                            border.width: 1
+                            border.color: Qt.alpha(Theme.onSurface, 0.2)
+                        }
+                    }
+                }
+
+                SettingsSection {
+                    objectName: "applicationSection"
+                    width: parent.width
+                    title: t.settings.sections.application
+
+                    SettingsSwitchRow {
+                        objectName: "autostartRow"
+                        visible: Shell.desktop
+                        iconName: "power_settings_new"
+                        title: t.settings.autostart
+                        value: SettingsModel.autostart
+                        onSwitched: on => SettingsModel.setAutostart(on)
+                    }
+                    SettingsSwitchRow {
+                        objectName: "closeToTrayRow"
+                        visible: Shell.desktop
+                        iconName: "exit_to_app"
+                        title: t.settings.keepRunning
+                        value: SettingsModel.closeToTray
+                        onSwitched: on => SettingsModel.setCloseToTray(on)
+                    }
+                    SettingsRow {
+                        objectName: "showWelcomeRow"
+                        visible: page.welcomePage !== null
+                        iconName: "waving_hand"
+                        title: t.settings.showWelcome
+                        onClicked: page.replayWelcome()
+                    }
+                    SettingsRow {
+                        objectName: "feedbackRow"
+                        iconName: "feedback"
+                        title: t.settings.sendFeedback
+                        onClicked: SettingsModel.openLink(SettingsModel.feedbackUrl)
+                    }
+                    SettingsRow {
+                        objectName: "homepageRow"
+                        iconName: "home"
+                        title: t.settings.homepage
+                        onClicked: SettingsModel.openLink(SettingsModel.homepageUrl)
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: deviceNameDialog
+        TextInputDialog {
+            objectName: "deviceNameDialog"
+            title: t.settings.deviceName
+        }
+    }
+
+    Component {
+        id: networkDialog
+        NetworkSettingsDialog {
+            objectName: "networkSettingsDialog"
+        }
+    }
+
+    Component {
+        id: accentDialog
+        AccentColorDialog {
+            objectName: "accentColorDialog"
+        }
+    }
+
+    Component {
+        id: languageDialog
+        LanguageDialog {
+            objectName: "languageDialog"
+        }
+    }
+}

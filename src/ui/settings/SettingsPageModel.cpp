@@ -1,0 +1,251 @@
+#include "ui/settings/SettingsPageModel.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QTimer>
+
+#include "app/AppContainer.h"
+#include "app/DiscoveryOperations.h"
+#include "app/ShellOperations.h"
+#include "core/platform/AutoStart.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/state/NoticeCenter.h"
+#include "discovery/NearbyDevicesNotifier.h"
+#include "protocol/server/ServerNotifier.h"
+#include "ui/settings/NetworkSettingsForm.h"
+#include "ui/shell/QmlBridge.h"
+
+namespace {
+
+constexpr QRgb kDefaultAccent = 0xFFB8AA2E;
+
+// Fixed, not translated: a system facility's failure, not a text of the screens.
+const QString kAutostartFailed = QStringLiteral("Failed to edit autostart");
+
+QString fieldName(NetworkSettingsError::Field field)
+{
+    switch (field) {
+    case NetworkSettingsError::Field::port:
+        return QStringLiteral("port");
+    case NetworkSettingsError::Field::multicast:
+        return QStringLiteral("multicast");
+    case NetworkSettingsError::Field::range:
+        break;
+    }
+    return QStringLiteral("range");
+}
+
+} // namespace
+
+SettingsPageModel::SettingsPageModel(
+    SettingsNotifier &settings, NoticeCenter &notices, SettingsPageLinks links, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_notices(notices)
+    , m_links(std::move(links))
+{
+    connect(&m_settings, &SettingsNotifier::stateChanged, this, &SettingsPageModel::settingsChanged);
+}
+
+SettingsPageModel *SettingsPageModel::create(QQmlEngine *, QJSEngine *jsEngine)
+{
+    const QmlBridgeContext &context = QmlBridge::context(jsEngine);
+    AppContainer *container = context.container;
+    ShellOperations *operations = context.operations;
+    SettingsPageLinks links;
+    links.restartServer = [container](QString alias, qint64 port) {
+        return container->server().restartServerWithAliasAndPort(std::move(alias), port);
+    };
+    links.serverRunning = [container] { return container->server().state().has_value(); };
+    links.clearDevices = [container] { container->nearbyDevices().clearDevices(); };
+    links.quickSmartScan = [operations] { return operations->discovery().smartScan(true, false); };
+    links.restartDiscovery = [operations] { return operations->discovery().restartDiscovery(); };
+    links.setAutoStart = [](bool enable) { return ::setAutoStart(enable); };
+    links.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    return new SettingsPageModel(container->settings(), container->notices(), std::move(links));
+}
+
+const SettingsState &SettingsPageModel::state() const
+{
+    return m_settings.state();
+}
+
+QString SettingsPageModel::multicastText() const
+{
+    return ::multicastText(state().multicastGroup, state().multicastPort);
+}
+
+QString SettingsPageModel::accentKind() const
+{
+    const std::optional<QColor> &color = state().primaryColor;
+    if (!color)
+        return QStringLiteral("dynamic");
+    return color->rgba() == kDefaultAccent ? QStringLiteral("default") : QStringLiteral("custom");
+}
+
+QString SettingsPageModel::localeTag() const
+{
+    return state().locale ? languageTag(*state().locale) : QString();
+}
+
+QColor SettingsPageModel::defaultAccentColor()
+{
+    return QColor::fromRgba(kDefaultAccent);
+}
+
+QUrl SettingsPageModel::feedbackUrl()
+{
+    return QUrl(QStringLiteral("https://orvanta.app/contact"));
+}
+
+QUrl SettingsPageModel::homepageUrl()
+{
+    return QUrl(QStringLiteral("https://orvanta.app"));
+}
+
+bool SettingsPageModel::store(const std::function<void()> &write)
+{
+    try {
+        write();
+        return true;
+    } catch (const std::exception &error) {
+        m_notices.showErrorSnack(QString::fromUtf8(error.what()));
+        // The switch that asked shows the value still in force.
+        Q_EMIT settingsChanged();
+        return false;
+    }
+}
+
+bool SettingsPageModel::setIncludeCursor(bool on)
+{
+    return store([&] { m_settings.setIncludeCursor(on); });
+}
+
+bool SettingsPageModel::setPreviewCaptures(bool on)
+{
+    return store([&] { m_settings.setPreviewCaptures(on); });
+}
+
+bool SettingsPageModel::setSaveRemoteCaptures(bool on)
+{
+    return store([&] { m_settings.setSaveRemoteCaptures(on); });
+}
+
+bool SettingsPageModel::setHideUnpaired(bool on)
+{
+    return store([&] { m_settings.setHideUnpaired(on); });
+}
+
+bool SettingsPageModel::setBlockUnpaired(bool on)
+{
+    return store([&] { m_settings.setBlockUnpaired(on); });
+}
+
+bool SettingsPageModel::setCloseToTray(bool on)
+{
+    return store([&] { m_settings.setCloseToTray(on); });
+}
+
+bool SettingsPageModel::setThemeMode(int mode)
+{
+    if (mode < int(ThemeMode::system) || mode > int(ThemeMode::dark))
+        return false;
+    // The window frame follows the theme by itself once the theme has been rebuilt.
+    return store([&] { m_settings.setThemeMode(ThemeMode(mode)); });
+}
+
+bool SettingsPageModel::setPrimaryColor(const QColor &color)
+{
+    if (!color.isValid())
+        return false;
+    // Stored as 8-bit ARGB: keep the state equal to what the next start reads back.
+    return store([&] { m_settings.setPrimaryColor(QColor::fromRgba(color.rgba())); });
+}
+
+bool SettingsPageModel::clearPrimaryColor()
+{
+    return store([&] { m_settings.setPrimaryColor(std::nullopt); });
+}
+
+void SettingsPageModel::editDeviceName(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    if (name == state().deviceName && m_links.serverRunning())
+        return;
+    if (store([&] { m_settings.setAlias(name); }))
+        restartServerWith(name, std::nullopt);
+}
+
+QVariantMap SettingsPageModel::saveNetworkSettings(const QVariantMap &form)
+{
+    NetworkSettingsForm input;
+    input.port = form.value(QStringLiteral("port")).toString();
+    input.multicast = form.value(QStringLiteral("multicast")).toString();
+    input.range = form.value(QStringLiteral("range")).toString();
+    input.multicastScan = form.value(QStringLiteral("multicastScan")).toBool();
+    input.mdnsScan = form.value(QStringLiteral("mdnsScan")).toBool();
+    input.fullNetScan = form.value(QStringLiteral("fullNetScan")).toBool();
+
+    const NetworkSettingsReading reading = readNetworkSettingsForm(input);
+    if (reading.error) {
+        return { { QStringLiteral("saved"), false },
+            { QStringLiteral("field"), fieldName(reading.error->field) },
+            { QStringLiteral("errorKey"), reading.error->textKey } };
+    }
+    const NetworkSettingsValues &values = *reading.values;
+    const bool saved = store([&] {
+        m_settings.setPort(values.port);
+        m_settings.setMulticastGroup(values.multicastGroup);
+        m_settings.setMulticastPort(values.multicastPort);
+        m_settings.setMulticastScan(input.multicastScan);
+        m_settings.setMdnsScan(input.mdnsScan);
+        m_settings.setFullNetScan(input.fullNetScan);
+        m_settings.setScanIpRange(values.scanIpRange);
+    });
+    if (!saved)
+        return { { QStringLiteral("saved"), false } };
+    return { { QStringLiteral("saved"), true }, { QStringLiteral("port"), int(values.port) } };
+}
+
+void SettingsPageModel::applyNetworkSettings(int port)
+{
+    restartServerWith(std::nullopt, port);
+    // Discovery starts afresh once the server has had its moment, whatever became of it.
+    QTimer::singleShot(std::chrono::seconds(1), this, [restart = m_links.restartDiscovery] { restart(); });
+}
+
+void SettingsPageModel::setAutostart(bool on)
+{
+    if (!store([&] { m_settings.setAutostart(on); }))
+        return;
+    if (!m_links.setAutoStart(on))
+        m_notices.showErrorSnack(kAutostartFailed);
+}
+
+void SettingsPageModel::openLink(const QUrl &url)
+{
+    m_links.openUrl(url);
+}
+
+QCoro::Task<void> SettingsPageModel::restartServerWith(
+    std::optional<QString> alias, std::optional<qint64> port)
+{
+    // The holders outlive the screens; this model may not, so nothing of it is touched after a wait.
+    SettingsNotifier *settings = &m_settings;
+    NoticeCenter *notices = &m_notices;
+    const SettingsPageLinks links = m_links;
+    const SettingsState current = state();
+    try {
+        const std::optional<ServerState> server
+            = co_await links.restartServer(alias.value_or(current.deviceName), port.value_or(current.port));
+        if (server) {
+            settings->setAlias(server->alias);
+            settings->setPort(server->port);
+        }
+        links.clearDevices();
+        co_await links.quickSmartScan();
+    } catch (const std::exception &error) {
+        notices->showErrorSnack(QString::fromUtf8(error.what()));
+    }
+}

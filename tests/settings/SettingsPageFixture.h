@@ -1,0 +1,138 @@
+#pragma once
+
+#include <memory>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtTest>
+
+#include "../shell/ShellTestSupport.h"
+#include "QmlTestHarness.h"
+#include "ui/desktop/TrayIcon.h"
+#include "ui/shell/QmlBridge.h"
+
+// The settings page on the application navigator with the notice host above it, as the root lays
+// them out, over real holders in a temporary home (discovery records its calls).
+inline const QByteArray kSettingsWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Orvanta
+
+ThemedWindow {
+    width: 900
+    height: 900
+
+    AppNavigator {
+        id: navigator
+        objectName: "appNavigator"
+        anchors.fill: parent
+        initialItem: SettingsPage {
+            objectName: "settingsPage"
+            pushed: true
+        }
+        Component.onCompleted: Shell.navigator = navigator
+    }
+
+    NoticeHost {
+        objectName: "noticeHost"
+        anchors.fill: parent
+    }
+}
+)";
+
+struct SettingsPageFixture
+{
+    std::unique_ptr<ShellWorld> world;
+    std::unique_ptr<TrayIcon> tray;
+    std::unique_ptr<QmlTestHarness> h;
+
+    void start(const QJsonObject &earlierPreferences = {}, LocaleSettings::Sources locales = {},
+        const QByteArray &qml = kSettingsWindow)
+    {
+        world = std::make_unique<ShellWorld>(earlierPreferences, std::move(locales));
+        tray = std::make_unique<TrayIcon>(world->locale);
+        h = std::make_unique<QmlTestHarness>();
+        QmlBridgeContext context;
+        context.container = world->container.get();
+        context.texts = &world->texts;
+        context.operations = world->operations.get();
+        context.homeStartup = world->startup.get();
+        context.initTray = [this] { tray->initTray(); };
+        QmlBridge::attach(h->engine(), context);
+        QVERIFY(h->load(qml));
+    }
+
+    void stop()
+    {
+        h.reset();
+        tray.reset();
+        world.reset();
+    }
+
+    QObject *find(const QString &name, QObject *within = nullptr) const { return h->find(name, within); }
+    QJsonObject preferences() const { return world->home.readPreferences(); }
+    QJsonValue stored(const char *key) const { return preferences().value(QStringLiteral("orvanta.") + key); }
+
+    // Taps a row of the page and waits for the popup it opens.
+    QObject *openFrom(const char *row, const char *popup)
+    {
+        if (!h->click(find(QString::fromLatin1(row))))
+            return nullptr;
+        QDeadlineTimer deadline(5000);
+        QObject *opened = nullptr;
+        while (!(opened = find(QString::fromLatin1(popup))) && !deadline.hasExpired())
+            QTest::qWait(10);
+        return opened && h->waitOpened(opened) ? opened : nullptr;
+    }
+
+    // Waits until a popup has closed; those opened through the navigator are destroyed then.
+    bool waitClosed(QObject *popup, int timeoutMs = 5000) const
+    {
+        QPointer<QObject> watched(popup);
+        QDeadlineTimer deadline(timeoutMs);
+        while (watched && watched->property("visible").toBool()) {
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(10);
+        }
+        return true;
+    }
+
+    // Replaces the text of a field as a user would: focus, select all, type.
+    bool typeInto(QObject *field, const QString &text)
+    {
+        if (!h->click(field))
+            return false;
+        QTest::keyClick(h->window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(h->window(), Qt::Key_Backspace);
+        h->typeText(text);
+        return true;
+    }
+
+    QObject *currentNotice() const
+    {
+        return find(QStringLiteral("noticeHost"))->property("current").value<QObject *>();
+    }
+    QString subtitle(const char *row) const
+    {
+        QObject *label = find(QStringLiteral("rowSubtitle"), find(QString::fromLatin1(row)));
+        return label ? label->property("text").toString() : QString();
+    }
+    bool switchOn(const char *row, QObject *within = nullptr) const
+    {
+        QObject *control = find(QStringLiteral("switch"), find(QString::fromLatin1(row), within));
+        return control && control->property("checked").toBool();
+    }
+
+    // Makes the next store write fail: a file stands where the application's folder should be.
+    void blockWrites() const
+    {
+        const QString folder = world->home.appDir();
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+};

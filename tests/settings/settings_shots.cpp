@@ -1,0 +1,134 @@
+// orvanta_settings_shots OUTPUT_DIR THEME: pictures of the settings page, its network dialog and its
+// accent colour dialog in the theme (light or dark), rendered by the real screens over real holders in
+// a temporary home. Run by scripts/screenshot-settings under Xvfb in a private network namespace; not
+// a test.
+#include <QApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+#include "../shell/ShellTestSupport.h"
+#include "ui/shell/QmlBridge.h"
+
+Q_IMPORT_QML_PLUGIN(OrvantaPlugin)
+
+namespace {
+
+void settle(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QObject *findNamed(QObject *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QObject *child : root->children()) {
+        if (QObject *found = findNamed(child, name))
+            return found;
+    }
+    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (QObject *found = findNamed(child, name))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+bool save(QQuickWindow &window, const QString &path)
+{
+    const QImage image = window.grabWindow();
+    if (image.isNull() || !image.save(path, "PNG")) {
+        std::fprintf(stderr, "could not save %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+bool shoot(const QString &theme, const QString &out)
+{
+    ShellWorld world({ { "alias", "Studio" }, { "theme_mode", theme }, { "autostart", false },
+        { "scan_ip_range", "192.168.1.10-99" }, { "primary_color", qint64(0xFFB8AA2E) } });
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QmlBridgeContext context;
+    context.container = world.container.get();
+    context.texts = &world.texts;
+    context.operations = world.operations.get();
+    context.homeStartup = world.startup.get();
+    QmlBridge::attach(engine, context);
+
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport Orvanta\nThemedWindow { width: 1000; height: 1180\n AppRoot {} }\n",
+        QUrl(QStringLiteral("qrc:/orvanta-shots/Shots.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+    if (!window) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return false;
+    }
+    window->show();
+    // No row under the pointer: it would show its hover colour.
+    QCursor::setPos(1279, 1299);
+    QObject *shell = engine.singletonInstance<QObject *>(qmlTypeId("Orvanta", 1, 0, "Shell"));
+    QDeadlineTimer started(20000);
+    while (!shell->property("startupDone").toBool() && !started.hasExpired())
+        settle(50);
+    QObject *home = findNamed(window->contentItem(), QStringLiteral("homePage"));
+    QMetaObject::invokeMethod(home, "switchHomeTab", Q_ARG(QVariant, 3));
+    settle(800);
+    if (!save(*window, out + QStringLiteral("/settings-%1.png").arg(theme)))
+        return false;
+
+    QObject *page = findNamed(window->contentItem(), QStringLiteral("settingsTab"));
+    for (const char *dialogName : { "editNetworkSettings", "editAccentColor" }) {
+        QVariant dialog;
+        QMetaObject::invokeMethod(page, dialogName, Q_RETURN_ARG(QVariant, dialog));
+        auto *popup = dialog.value<QObject *>();
+        QDeadlineTimer opened(10000);
+        while (popup && !popup->property("opened").toBool() && !opened.hasExpired())
+            settle(50);
+        settle(300);
+        const QString name = QString::fromLatin1(dialogName).mid(4).toLower();
+        if (!save(*window, out + QStringLiteral("/%1-%2.png").arg(name, theme)))
+            return false;
+        // The accent colour's second page: the colour wheel.
+        if (QObject *picker = popup ? findNamed(popup, QStringLiteral("colorPicker")) : nullptr) {
+            picker->setProperty("page", 1);
+            settle(300);
+            if (!save(*window, out + QStringLiteral("/%1-wheel-%2.png").arg(name, theme)))
+                return false;
+        }
+        if (popup)
+            QMetaObject::invokeMethod(popup, "close");
+        settle(500);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: orvanta_settings_shots OUTPUT_DIR light|dark\n");
+        return 2;
+    }
+    QDir().mkpath(args[0]);
+    return shoot(args[1], args[0]) ? 0 : 1;
+}
