@@ -10,6 +10,7 @@
 #include "core/logging/LogSafe.h"
 #include "core/logging/LogWithError.h"
 #include "core/logging/Loggers.h"
+#include "core/platform/EventLoopTurn.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
@@ -216,6 +217,8 @@ QCoro::Task<void> MulticastDiscovery::sendAnnouncement(AnnouncementFlags flags)
                 spacing.setSingleShot(true);
                 spacing.start(kBurstSpacing);
                 co_await spacing;
+                // The timer goes with this block; it must not go inside its own signal.
+                co_await NextEventLoopTurn();
                 if (!*alive)
                     co_return;
             }
