@@ -135,6 +135,26 @@ private Q_SLOTS:
         QCOMPARE(peer.handled, 1);
     }
 
+    // Dropping the kept-alive connections for a pinned endpoint leaves the other exchanges of the
+    // same client alone: the slow one in flight still gets its answer, and new ones go out.
+    void freshConnectionSparesTheExchangesInFlight()
+    {
+        TestServer slowPeer;
+        TestServer pinnedPeer;
+        const std::unique_ptr<HttpClient> client = createHttpClient(2s, m_own, m_store, 10s);
+        waitForTask(client->postJson(pinnedPeer.url(u"/echo"_qs), "kept alive"));
+        QCoro::Task<HttpReply> slow = client->get(slowPeer.url(u"/slow"_qs));
+        QVERIFY(spinUntil([&] { return slowPeer.handled == 1; }));
+
+        m_store.pinFingerprint(m_own.certificateHash, u"127.0.0.1"_qs, pinnedPeer.server.serverPort());
+        QCOMPARE(expectFailure(client->postJson(pinnedPeer.url(u"/echo"_qs), "refused")).kind(),
+            HttpError::Kind::connection);
+        QCOMPARE(pinnedPeer.handled, 1);
+        QCOMPARE(waitForTask(client->postJson(slowPeer.url(u"/echo"_qs), "meanwhile")).body,
+            QByteArray("meanwhile"));
+        QCOMPARE(waitForTask(std::move(slow)).status, 200);
+    }
+
     void pinnedEndpointWithThePinnedCertificateAnswers()
     {
         TestServer peer;

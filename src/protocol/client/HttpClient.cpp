@@ -252,6 +252,35 @@ QNetworkAccessManager &HttpClient::manager()
     return *m_manager;
 }
 
+void HttpClient::retireManager()
+{
+    // Clearing the manager's connection cache would stop its HTTP thread and with it every
+    // exchange in flight; a new manager starts without kept-alive connections instead, and the
+    // old one goes once its last exchange has ended.
+    QNetworkAccessManager *retired = std::exchange(m_manager, nullptr);
+    if (retired && !m_exchangesInFlight.contains(retired))
+        retired->deleteLater();
+}
+
+HttpClient::ManagerUse::ManagerUse(HttpClient &client, QNetworkAccessManager &manager)
+    : m_client(&client)
+    , m_manager(&manager)
+{
+    ++client.m_exchangesInFlight[m_manager];
+}
+
+HttpClient::ManagerUse::~ManagerUse()
+{
+    if (!m_client)
+        return;
+    const auto count = m_client->m_exchangesInFlight.find(m_manager);
+    if (count != m_client->m_exchangesInFlight.end() && --count.value() == 0) {
+        m_client->m_exchangesInFlight.erase(count);
+        if (m_manager != m_client->m_manager)
+            m_manager->deleteLater();
+    }
+}
+
 QCoro::Task<HttpReply> HttpClient::get(const QUrl &url)
 {
     return send(HttpClientRequest { .method = "GET", .url = url });
@@ -276,7 +305,7 @@ QCoro::Task<HttpReply> HttpClient::send(HttpClientRequest request)
     if (m_store.hasLivePins(host, port)) {
         const std::optional<QString> observed = m_store.observedFingerprint(host, port);
         if (observed && !m_store.pinsAllow(*observed, host, port))
-            manager().clearConnectionCache();
+            retireManager();
     }
 
     QNetworkRequest networkRequest(request.url);
@@ -300,6 +329,7 @@ QCoro::Task<HttpReply> HttpClient::send(HttpClientRequest request)
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
 
     QNetworkAccessManager &network = manager();
+    const ManagerUse use(*this, network);
     const QPointer<HttpClient> self(this);
     const ReplyHandle reply(request.bodyDevice
             ? network.sendCustomRequest(networkRequest, request.method, request.bodyDevice)
