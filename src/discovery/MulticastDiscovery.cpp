@@ -222,16 +222,17 @@ QCoro::Task<void> MulticastDiscovery::sendAnnouncement(AnnouncementFlags flags)
                 if (!*alive)
                     co_return;
             }
-            // Every usable link hears us, not only the one the routing table picks for the group.
-            bool sent = false;
+            // Every usable link hears us, not only the one the routing table picks for the group;
+            // a link that fails is named once and the others still get the announcement.
             if (interfaces.isEmpty()) {
-                sent = bound->socket->send(payload, groupAddress, port);
+                if (!bound->socket->send(payload, groupAddress, port))
+                    throw std::runtime_error(bound->socket->errorString().toStdString());
             } else {
-                for (const QNetworkInterface &interface : interfaces)
-                    sent = bound->socket->send(payload, groupAddress, port, interface.index()) || sent;
+                for (const QNetworkInterface &interface : interfaces) {
+                    if (!bound->socket->send(payload, groupAddress, port, interface.index()))
+                        addNetworkLog(QStringLiteral("[UDP] %1").arg(bound->socket->errorString()));
+                }
             }
-            if (!sent)
-                throw std::runtime_error(bound->socket->errorString().toStdString());
         }
     } catch (const std::exception &error) {
         addNetworkLog(QStringLiteral("[UDP] %1").arg(QString::fromUtf8(error.what())));
