@@ -92,14 +92,32 @@ private slots:
         HomeStartup startup(*world.operations, nullptr, hooks);
         QSignalSpy done(&startup, &HomeStartup::startupDoneChanged);
 
+        // What the network watch had done by the time the server began to start.
+        static std::optional<QStringList> callsAtServerStart;
+        static ShellWorld *watched = nullptr;
+        static QtMessageHandler previousHandler = nullptr;
+        callsAtServerStart.reset();
+        watched = &world;
+        previousHandler = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                if (message.contains(QLatin1String("Starting server")) && !callsAtServerStart) {
+                    callsAtServerStart = watched->discovery.calls;
+                    if (!watched->container->networkInfo().state().initialized)
+                        callsAtServerStart->append(QStringLiteral("(no network state)"));
+                }
+                previousHandler(type, context, message);
+            });
+
         QVERIFY(!startup.isStartupDone());
         waitForTask(startup.onHomeFirstFrame());
+        qInstallMessageHandler(previousHandler);
         QVERIFY(startup.isStartupDone());
         QCOMPARE(done.count(), 1);
         QCOMPARE(world.container->homeTab().state(), HomeTab::capture);
         QCOMPARE(brightnessCalls, 1);
         QVERIFY(world.discovery.calls.contains(QStringLiteral("smartScan(quick)")));
-        QTRY_VERIFY(world.container->networkInfo().state().initialized);
+        QCOMPARE(callsAtServerStart.value_or(QStringList { QStringLiteral("(no server start)") }),
+            QStringList { QStringLiteral("restartDiscovery") });
         QCOMPARE(world.discovery.calls.count(QStringLiteral("restartDiscovery")), 1);
         QVERIFY(world.container->server().state());
         QCOMPARE(world.container->server().state()->port, world.container->settings().state().port);
