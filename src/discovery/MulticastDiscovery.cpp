@@ -12,7 +12,6 @@
 #include "core/logging/Loggers.h"
 #include "core/platform/EventLoopTurn.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
 #include "discovery/IpRange.h"
 #include "discovery/NearbyDevicesNotifier.h"
@@ -89,19 +88,6 @@ MulticastDiscovery::MulticastDiscovery(SettingsNotifier &settings, SecurityNotif
     , m_links(std::move(links))
     , m_clock(std::move(clock))
 { }
-
-MulticastLinks MulticastDiscovery::linksTo(AppContainer &container)
-{
-    MulticastLinks links;
-    links.serverPort = [&container]() -> std::optional<qint64> {
-        const std::optional<ServerState> &server = container.server().state();
-        return server ? std::optional(server->port) : std::nullopt;
-    };
-    links.helloDevice = [&container](QString ip, qint64 port, std::optional<QString> fingerprint) {
-        return container.nearbyDevices().helloDevice(std::move(ip), port, std::move(fingerprint));
-    };
-    return links;
-}
 
 MulticastDiscovery::~MulticastDiscovery()
 {

@@ -86,7 +86,8 @@ private slots:
         m_self = std::make_unique<TestInstance>(TestInstance::Options { .deviceName = QStringLiteral("Self"),
             .discoveryClock = DiscoveryClock([this] { return m_now; }) });
         QVERIFY(m_self->startServer());
-        self().networkLog();
+        // The log of the process still holds the lines of the tests before this one.
+        self().networkLog().clear();
         // The scans ask the peer's port; discovery channels other than the scans stay quiet.
         settings().setPort(peerPort());
         settings().setMulticastScan(false);

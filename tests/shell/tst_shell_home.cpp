@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTcpServer>
@@ -7,8 +8,8 @@
 
 #include "QmlTestHarness.h"
 #include "ShellTestSupport.h"
+#include "app/HomeTabNotifier.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/HomeTabNotifier.h"
 #include "core/state/NoticeCenter.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "ui/shell/QmlBridge.h"
@@ -378,6 +379,50 @@ private slots:
         QCOMPARE(border->x(), 0.0);
         auto *pages = qobject_cast<QQuickItem *>(find("homePages"));
         QCOMPARE(pages->mapToScene(QPointF(0, 0)).x(), 0.0);
+    }
+
+    // Arabic mirrors the whole window, not only the home page: each navigation entry starts at the
+    // right with its icon and its right-aligned Arabic label, in the side panel and in the drawer
+    // (a popup); the bottom bar runs from the right; a page pushed over the home page is mirrored.
+    void rightToLeftMirrorsTheWholeWindow()
+    {
+        m_world->locale.applyLocale(AppLocale::ar);
+        const auto startsAtTheRight = [this](QObject *entry) {
+            auto *icon = h->find<QQuickItem>(QStringLiteral("entryIcon"), entry);
+            auto *label = h->find<QQuickItem>(QStringLiteral("entryLabel"), entry);
+            QVERIFY(icon && label);
+            QCOMPARE(label->property("text").toString(), QStringLiteral("التقاط"));
+            QCOMPARE(label->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+            QVERIFY(icon->mapToScene(QPointF(0, 0)).x() > label->mapToScene(QPointF(0, 0)).x());
+        };
+
+        QVERIFY(load(900));
+        startsAtTheRight(panelEntry("navigationEntry0"));
+        if (QTest::currentTestFailed())
+            return;
+        waitForStartup();
+        h.reset();
+        h = std::make_unique<QmlTestHarness>();
+
+        QVERIFY(load(600));
+        const auto sceneX = [this](const char *name) {
+            return qobject_cast<QQuickItem *>(find(name))->mapToScene(QPointF(0, 0)).x();
+        };
+        QVERIFY(sceneX("bottomDestination0") > sceneX("bottomDestination2"));
+        auto *drawer = find("homeDrawer");
+        QVERIFY(h->click(find("navigationButton")));
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        auto *drawerNavigation = find("drawerNavigation");
+        startsAtTheRight(h->find("navigationEntry0", drawerNavigation));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(h->click(h->find("navigationEntry3", drawerNavigation)));
+        QTRY_VERIFY(find("settingsRoute"));
+        QObject *settings = find("settingsRoute");
+        QVERIFY(QQmlProperty(settings, QStringLiteral("LayoutMirroring.enabled"), qmlContext(settings))
+                    .read()
+                    .toBool());
+        waitForStartup();
     }
 
     // The welcome pages lie over the home page until finished once: finishing stores the flag

@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-#include "core/startup/DesktopPowerEvents.h"
+#include "core/platform/DesktopPowerEvents.h"
 
 // The desktop's power events from a real bus: a private dbus-daemon on which this test plays
 // logind, and SIGTERM sent to the process itself.

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "ShellTestSupport.h"
-#include "core/startup/SingleInstanceCheck.h"
+#include "app/SingleInstanceCheck.h"
 #include "protocol/security/DeviceIdentity.h"
 
 namespace {

@@ -269,7 +269,7 @@ private slots:
     {
         TrayIcon tray(m_world->locale);
         tray.initTray();
-        ApplicationExit exit(&tray, m_world->discovery);
+        ApplicationExit exit(&tray, m_world->operations->discovery());
         QStringList steps;
         exit.setBeforeExit([&] { steps << QStringLiteral("beforeExit"); });
         exit.setQuit([&](int code) { steps << QStringLiteral("quit(%1)").arg(code); });

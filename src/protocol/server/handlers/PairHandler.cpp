@@ -3,7 +3,6 @@
 #include "core/logging/LogSafe.h"
 #include "core/records/PairDto.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/server/CallerIdentity.h"
@@ -32,10 +31,10 @@ QCoro::Task<HttpResponse> handlePair(RouteContext route, HttpRequest &request)
     }
     if (!isCompatibleProtocolVersion(dto.info.version))
         co_return jsonError(405, QStringLiteral("Not allowed"));
-    if (handlers.container().settings().state().blockUnpaired) {
+    if (handlers.parts().settings.state().blockUnpaired) {
         // Only a device that is paired, and proves it with its certificate, may ask again.
         const std::optional<FavoriteDevice> known
-            = handlers.container().pairedDevices().findByFingerprint(dto.info.fingerprint);
+            = handlers.parts().pairedDevices.findByFingerprint(dto.info.fingerprint);
         if (!known || !known->pairId || !callerProvesFingerprint(request, dto.info.fingerprint))
             co_return jsonError(404, QStringLiteral("Not available"));
     }

@@ -1,0 +1,212 @@
+#include "app/AppContainer.h"
+
+#include <QTimer>
+
+#include "app/DiscoveryOperations.h"
+#include "app/DiscoveryWiring.h"
+#include "app/HomeTabNotifier.h"
+#include "core/settings/PreferencesStore.h"
+#include "core/settings/SettingsNotifier.h"
+#include "core/state/NetworkLog.h"
+#include "core/state/NetworkLogNotifier.h"
+#include "core/state/NoticeCenter.h"
+#include "discovery/DeviceScanner.h"
+#include "discovery/Heartbeat.h"
+#include "discovery/MdnsDiscovery.h"
+#include "discovery/MulticastDiscovery.h"
+#include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NetworkInfoNotifier.h"
+#include "i18n/LocaleSettings.h"
+#include "protocol/client/HttpClients.h"
+#include "protocol/client/PeerClient.h"
+#include "protocol/client/TlsFingerprintStore.h"
+#include "protocol/pairing/PairedDevicesNotifier.h"
+#include "protocol/security/SecurityNotifier.h"
+#include "protocol/server/ServerNotifier.h"
+
+AppContainer::AppContainer(StartupValues values, LocaleSettings &localeSettings, QObject *parent)
+    : QObject(parent)
+    , m_values(std::move(values))
+    , m_localeSettings(localeSettings)
+{ }
+
+AppContainer::~AppContainer() = default;
+
+NetworkLogNotifier &AppContainer::networkLog()
+{
+    return lazy(m_networkLog, [] { return std::make_unique<NetworkLogNotifier>(&processNetworkLog()); });
+}
+
+SettingsNotifier &AppContainer::settings()
+{
+    return lazy(m_settings, [this] {
+        return std::make_unique<SettingsNotifier>(m_values.preferences, localeSwitch(m_localeSettings));
+    });
+}
+
+SecurityNotifier &AppContainer::security()
+{
+    return lazy(m_security, [this] { return std::make_unique<SecurityNotifier>(preferences()); });
+}
+
+PairedDevicesNotifier &AppContainer::pairedDevices()
+{
+    return lazy(
+        m_pairedDevices, [this] { return std::make_unique<PairedDevicesNotifier>(m_values.preferences); });
+}
+
+NearbyDevicesNotifier &AppContainer::nearbyDevices()
+{
+    if (m_nearbyDevices)
+        return *m_nearbyDevices;
+    lazy(m_nearbyDevices, [this] {
+        return std::make_unique<NearbyDevicesNotifier>(
+            &peerClient(), &pairedDevices(), m_values.discoveryClock);
+    });
+    // Creating the holder starts the heartbeat that keeps its list current.
+    m_heartbeat = std::make_unique<Heartbeat>(*m_nearbyDevices, heartbeatLinks(*this));
+    // A pass waits while a quick scan runs; no scan runs before the scanner is made.
+    m_heartbeat->setQuickScanProbe(
+        [this] { return m_deviceScanner && m_deviceScanner->isQuickScanRunning(); });
+    m_nearbyDevices->setDiscoveryLinks({
+        .scanDebounced = [this](bool force) { return deviceScanner().scanDebounced(force); },
+        .restartDiscovery = [this] { return deviceScanner().restartDiscovery(); },
+        .suspendMulticast = [this] { return multicastDiscovery().suspendMulticast(); },
+        .resumeMulticast = [this] { return multicastDiscovery().resumeMulticast(); },
+    });
+    return *m_nearbyDevices;
+}
+
+Heartbeat &AppContainer::heartbeat()
+{
+    nearbyDevices();
+    return *m_heartbeat;
+}
+
+MulticastDiscovery &AppContainer::multicastDiscovery()
+{
+    return lazy(m_multicastDiscovery, [this] {
+        return std::make_unique<MulticastDiscovery>(
+            settings(), security(), nearbyDevices(), multicastLinks(*this), m_values.discoveryClock);
+    });
+}
+
+MdnsDiscovery &AppContainer::mdnsDiscovery()
+{
+    return lazy(m_mdnsDiscovery, [this] {
+        return std::make_unique<MdnsDiscovery>(MdnsDiscoveryParts {
+            .settings = settings(),
+            .security = security(),
+            .networkInfo = networkInfo(),
+            .nearbyDevices = nearbyDevices(),
+            .heartbeat = heartbeat(),
+        });
+    });
+}
+
+DeviceScanner &AppContainer::deviceScanner()
+{
+    return lazy(m_deviceScanner, [this] {
+        return std::make_unique<DeviceScanner>(DeviceScannerParts {
+            .server = server(),
+            .settings = settings(),
+            .pairedDevices = pairedDevices(),
+            .networkInfo = networkInfo(),
+            .nearbyDevices = nearbyDevices(),
+            .heartbeat = heartbeat(),
+            .multicast = multicastDiscovery(),
+            .mdns = mdnsDiscovery(),
+            .clock = m_values.discoveryClock,
+        });
+    });
+}
+
+NetworkInfoNotifier &AppContainer::networkInfo()
+{
+    return lazy(m_networkInfo, [] { return std::make_unique<NetworkInfoNotifier>(); });
+}
+
+TlsFingerprintStore &AppContainer::fingerprintStore()
+{
+    return lazy(m_fingerprintStore, [] { return std::make_unique<TlsFingerprintStore>(); });
+}
+
+HttpClients &AppContainer::httpClients()
+{
+    return lazy(m_httpClients,
+        [this] { return std::make_unique<HttpClients>(security().state(), fingerprintStore()); });
+}
+
+namespace {
+
+// Advertising goes first, so that peers stop asking before the browse ends.
+QCoro::Task<void> stopMdns(MdnsDiscovery &mdns)
+{
+    co_await mdns.stopAdvertising();
+    co_await mdns.stopBrowsing();
+}
+
+} // namespace
+
+ServerNotifier &AppContainer::server()
+{
+    return lazy(m_server, [this] {
+        RouteHooks routes {
+            .verifiedHello = [this](const Device &caller) { nearbyDevices().registerDevice(caller); },
+            // After the answer to the info request has gone; its outcome does not concern the caller.
+            .probeBack =
+                [this](QString ip, qint64 port) {
+                    QTimer::singleShot(
+                        0, &nearbyDevices(), [this, ip, port] { nearbyDevices().probeBack(ip, port); });
+                },
+        };
+        auto server = std::make_unique<ServerNotifier>(ServerParts {
+            .settings = settings(),
+            .security = security(),
+            .pairedDevices = pairedDevices(),
+            .preferences = preferences(),
+            .deviceRawInfo = m_values.deviceRawInfo,
+            .routes = std::move(routes),
+        });
+        server->setLifecycleHooks({
+            // Both run on after the start has returned; their failures are logged, never raised.
+            .started =
+                [this](qint64 port) {
+                    mdnsDiscovery().startAdvertising(port);
+                    mdnsDiscovery().startBrowsing();
+                },
+            .stopping = [this] { return stopMdns(mdnsDiscovery()); },
+        });
+        return server;
+    });
+}
+
+PeerClient &AppContainer::peerClient()
+{
+    return lazy(m_peerClient, [this] {
+        return std::make_unique<PeerClient>(PeerClientParts {
+            .security = security(),
+            .settings = settings(),
+            .server = server(),
+            .deviceRawInfo = m_values.deviceRawInfo,
+            .fingerprintStore = fingerprintStore(),
+            .httpClients = httpClients(),
+        });
+    });
+}
+
+NoticeCenter &AppContainer::notices()
+{
+    return lazy(m_notices, [] { return std::make_unique<NoticeCenter>(); });
+}
+
+HomeTabNotifier &AppContainer::homeTab()
+{
+    return lazy(m_homeTab, [] { return std::make_unique<HomeTabNotifier>(); });
+}
+
+const DiscoveryOperations &AppContainer::discovery()
+{
+    return lazy(
+        m_discovery, [this] { return std::make_unique<DiscoveryOperations>(discoveryOperations(*this)); });
+}

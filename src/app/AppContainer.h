@@ -1,0 +1,115 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QStringList>
+
+#include "core/state/DeviceRawInfo.h"
+#include "core/state/DynamicPalette.h"
+#include "discovery/DiscoveryClock.h"
+
+struct DiscoveryOperations;
+class DeviceScanner;
+class Heartbeat;
+class HomeTabNotifier;
+class HttpClients;
+class LocaleSettings;
+class MdnsDiscovery;
+class MulticastDiscovery;
+class NearbyDevicesNotifier;
+class NetworkInfoNotifier;
+class NetworkLogNotifier;
+class NoticeCenter;
+class PairedDevicesNotifier;
+class PeerClient;
+class PreferencesStore;
+class SecurityNotifier;
+class ServerNotifier;
+class SettingsNotifier;
+class TlsFingerprintStore;
+
+// What the start-up hands the container instead of letting it build them.
+struct StartupValues
+{
+    std::shared_ptr<PreferencesStore> preferences;
+    DeviceRawInfo deviceRawInfo;
+    QStringList arguments;
+    std::optional<DynamicPalette> dynamicPalette;
+    // The time discovery's rate limits and presence ages are measured with (tests move it).
+    DiscoveryClock discoveryClock;
+};
+
+// The one owner of every state holder. A holder is built the first time it is read and lives as
+// long as the container, which lives until the process ends. Holders that depend on others take
+// them from here, so the order of first reads does not matter.
+class AppContainer : public QObject
+{
+    Q_OBJECT
+
+public:
+    AppContainer(StartupValues values, LocaleSettings &localeSettings, QObject *parent = nullptr);
+    ~AppContainer() override;
+
+    PreferencesStore &preferences() const { return *m_values.preferences; }
+    const std::shared_ptr<PreferencesStore> &preferencesHandle() const { return m_values.preferences; }
+    const DeviceRawInfo &deviceRawInfo() const { return m_values.deviceRawInfo; }
+    const QStringList &arguments() const { return m_values.arguments; }
+    const std::optional<DynamicPalette> &dynamicPalette() const { return m_values.dynamicPalette; }
+    LocaleSettings &localeSettings() const { return m_localeSettings; }
+    const DiscoveryClock &discoveryClock() const { return m_values.discoveryClock; }
+
+    NetworkLogNotifier &networkLog();
+    SettingsNotifier &settings();
+    SecurityNotifier &security();
+    PairedDevicesNotifier &pairedDevices();
+    NearbyDevicesNotifier &nearbyDevices();
+    // Made together with the nearby devices, whose list it keeps current.
+    Heartbeat &heartbeat();
+    MulticastDiscovery &multicastDiscovery();
+    MdnsDiscovery &mdnsDiscovery();
+    DeviceScanner &deviceScanner();
+    NetworkInfoNotifier &networkInfo();
+    TlsFingerprintStore &fingerprintStore();
+    HttpClients &httpClients();
+    ServerNotifier &server();
+    PeerClient &peerClient();
+    // Notices asked for by code outside the screens; the window's notice host shows them.
+    NoticeCenter &notices();
+    // The home page's current tab.
+    HomeTabNotifier &homeTab();
+    // The discovery calls of the shell, made on the holders above.
+    const DiscoveryOperations &discovery();
+
+private:
+    template <typename T, typename Make> T &lazy(std::unique_ptr<T> &slot, Make make)
+    {
+        if (!slot)
+            slot = make();
+        return *slot;
+    }
+
+    StartupValues m_values;
+    LocaleSettings &m_localeSettings;
+
+    // Declared in dependency order, so that a holder is destroyed before those it uses.
+    std::unique_ptr<NetworkLogNotifier> m_networkLog;
+    std::unique_ptr<SettingsNotifier> m_settings;
+    std::unique_ptr<SecurityNotifier> m_security;
+    std::unique_ptr<NoticeCenter> m_notices;
+    std::unique_ptr<PairedDevicesNotifier> m_pairedDevices;
+    std::unique_ptr<NetworkInfoNotifier> m_networkInfo;
+    std::unique_ptr<TlsFingerprintStore> m_fingerprintStore;
+    std::unique_ptr<HttpClients> m_httpClients;
+    std::unique_ptr<ServerNotifier> m_server;
+    std::unique_ptr<PeerClient> m_peerClient;
+    std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
+    std::unique_ptr<Heartbeat> m_heartbeat;
+    std::unique_ptr<MulticastDiscovery> m_multicastDiscovery;
+    std::unique_ptr<MdnsDiscovery> m_mdnsDiscovery;
+    std::unique_ptr<DeviceScanner> m_deviceScanner;
+    std::unique_ptr<HomeTabNotifier> m_homeTab;
+    // Last: the discovery operations use the holders above.
+    std::unique_ptr<DiscoveryOperations> m_discovery;
+};

@@ -1,0 +1,6 @@
+#include "app/StartupArguments.h"
+
+bool startsHidden(const QStringList &arguments)
+{
+    return arguments.contains(QStringLiteral("/startup")) || arguments.contains(QStringLiteral("-startup"));
+}

@@ -1,6 +1,0 @@
-#include "core/startup/StartupArguments.h"
-
-bool startsHidden(const QStringList &arguments)
-{
-    return arguments.contains(QStringLiteral("/startup")) || arguments.contains(QStringLiteral("-startup"));
-}
