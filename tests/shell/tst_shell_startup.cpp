@@ -10,8 +10,11 @@
 #include "app/WelcomeCompletion.h"
 #include "core/platform/DesktopPowerEvents.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/state/AppVersionNotifier.h"
+#include "core/state/DeviceInfoNotifier.h"
 #include "core/state/NoticeCenter.h"
 #include "discovery/NetworkInfoNotifier.h"
+#include "discovery/ThisDeviceNotifier.h"
 #include "protocol/server/ServerNotifier.h"
 
 // The start-up's pieces that need no window: the hidden-start option, the home tab holder, the
@@ -60,6 +63,37 @@ private slots:
         holder.setHomeTab(HomeTab::gallery);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(holder.state(), HomeTab::gallery);
+    }
+
+    // This device follows the server: without one it has no port and no name; a new name in the
+    // settings shows only once the server has been restarted with it.
+    void thisDeviceFollowsTheServer()
+    {
+        ShellWorld world;
+        AppContainer &container = *world.container;
+        ThisDeviceNotifier &holder = container.thisDevice();
+        QSignalSpy changed(&holder, &ThisDeviceNotifier::stateChanged);
+        const Device idle = holder.state();
+        QCOMPARE(idle.ip, QStringLiteral("-")); // the namespace has loopback only
+        QCOMPARE(idle.port, -1);
+        QCOMPARE(idle.alias, QStringLiteral("-"));
+        QCOMPARE(idle.fingerprint, container.security().state().certificateHash);
+        QCOMPARE(idle.deviceType, DeviceType::linux);
+        QCOMPARE(container.deviceInfo().state().deviceType, DeviceType::linux);
+        QCOMPARE(container.appVersion().state(), std::optional(QStringLiteral(ORVANTA_VERSION)));
+
+        waitForTask(container.server().startServerFromSettings());
+        QCOMPARE(holder.state().port, container.settings().state().port);
+        QCOMPARE(holder.state().alias, container.settings().state().deviceName);
+        QCOMPARE(changed.count(), 1);
+
+        container.settings().setAlias(QStringLiteral("Renamed"));
+        QVERIFY(holder.state().alias != QStringLiteral("Renamed"));
+        waitForTask(container.server().restartServer());
+        QCOMPARE(holder.state().alias, QStringLiteral("Renamed"));
+
+        waitForTask(container.server().stopServer());
+        QCOMPARE(holder.state(), idle);
     }
 
     // A new install stores false; completing writes true to the file at once.
