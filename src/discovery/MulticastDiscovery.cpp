@@ -22,14 +22,9 @@
 
 namespace {
 
-// An age that runs backwards (the wall clock was set back) counts as expired, so a clock change
-// never silences announcements or pins an old interface list.
-bool isWithin(const std::optional<QDateTime> &since, const QDateTime &now, qint64 limitMs)
+bool isWithin(const std::optional<DiscoveryTime> &since, DiscoveryTime now, qint64 limitMs)
 {
-    if (!since)
-        return false;
-    const qint64 age = since->msecsTo(now);
-    return age >= 0 && age < limitMs;
+    return since && millisBetween(*since, now) < limitMs;
 }
 
 bool hasNonLoopbackIpv4(const QNetworkInterface &interface)
@@ -101,7 +96,7 @@ void MulticastDiscovery::setHello(decltype(MulticastLinks::helloDevice) hello)
 
 QList<QNetworkInterface> MulticastDiscovery::cachedNetworkInterfaces()
 {
-    const QDateTime now = m_clock.now();
+    const DiscoveryTime now = m_clock.now();
     if (m_cachedInterfaces && isWithin(m_interfacesCachedAt, now, kInterfaceCacheMs))
         return *m_cachedInterfaces;
     QList<QNetworkInterface> usable;

@@ -442,7 +442,7 @@ private Q_SLOTS:
         QCOMPARE(m_multicast->lastAnnouncement(), std::optional(m_clock.now));
         m_clock.advanceSeconds(1);
         announce({ .exit = true });
-        QCOMPARE(m_multicast->lastAnnouncement(), std::optional(m_clock.now.addSecs(-1)));
+        QCOMPARE(m_multicast->lastAnnouncement(), std::optional(m_clock.now - std::chrono::seconds(1)));
     }
 
     void noPresenceWithoutAServerButAnExitAllTheSame()
