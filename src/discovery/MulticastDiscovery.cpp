@@ -22,9 +22,14 @@
 
 namespace {
 
+// An age that runs backwards (a clock a test moved back) counts as expired, so that nothing
+// could ever silence announcements or pin an old interface list.
 bool isWithin(const std::optional<DiscoveryTime> &since, DiscoveryTime now, qint64 limitMs)
 {
-    return since && millisBetween(*since, now) < limitMs;
+    if (!since)
+        return false;
+    const qint64 age = millisBetween(*since, now);
+    return age >= 0 && age < limitMs;
 }
 
 bool hasNonLoopbackIpv4(const QNetworkInterface &interface)

@@ -186,7 +186,7 @@ private slots:
         QVERIFY(m_clock->now == start + std::chrono::seconds(3));
         m_log->onLine = nullptr;
 
-        m_clock->now = start.addMSecs(sinceStartMs);
+        m_clock->now = start + std::chrono::milliseconds(sinceStartMs);
         const std::optional<Device> again = waitForTask(m_nearby->helloDevice(kBobIp, kBobPort));
         QCOMPARE(again, m_nearby->deviceAt(kBobIp));
         QCOMPARE(hellosSent(), hellos);

@@ -406,9 +406,9 @@ private Q_SLOTS:
         // A positive gap is in seconds, a negative one the milliseconds of a gap (back in time
         // for an hour).
         if (gap == -3600'000)
-            m_clock.now = m_clock.now.addMSecs(gap);
+            m_clock.now += std::chrono::milliseconds(gap);
         else if (gap < 0)
-            m_clock.now = m_clock.now.addMSecs(-gap);
+            m_clock.now += std::chrono::milliseconds(-gap);
         else
             m_clock.advanceSeconds(gap);
         announce(flags(second));
