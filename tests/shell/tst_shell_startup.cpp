@@ -15,6 +15,7 @@
 #include "core/state/NoticeCenter.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "discovery/ThisDeviceNotifier.h"
+#include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/ServerNotifier.h"
 
 // The start-up's pieces that need no window: the hidden-start option, the home tab holder, the
