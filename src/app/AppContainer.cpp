@@ -7,6 +7,8 @@
 #include "app/HomeTabNotifier.h"
 #include "core/settings/PreferencesStore.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/state/AppVersionNotifier.h"
+#include "core/state/DeviceInfoNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
 #include "core/state/NoticeCenter.h"
@@ -16,6 +18,7 @@
 #include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
 #include "discovery/NetworkInfoNotifier.h"
+#include "discovery/ThisDeviceNotifier.h"
 #include "gallery/store/GalleryNotifier.h"
 #include "i18n/LocaleSettings.h"
 #include "protocol/client/HttpClients.h"
@@ -125,6 +128,24 @@ DeviceScanner &AppContainer::deviceScanner()
             .clock = m_values.discoveryClock,
         });
     });
+}
+
+DeviceInfoNotifier &AppContainer::deviceInfo()
+{
+    return lazy(
+        m_deviceInfo, [this] { return std::make_unique<DeviceInfoNotifier>(m_values.deviceRawInfo); });
+}
+
+ThisDeviceNotifier &AppContainer::thisDevice()
+{
+    return lazy(m_thisDevice, [this] {
+        return std::make_unique<ThisDeviceNotifier>(networkInfo(), server(), security(), deviceInfo());
+    });
+}
+
+AppVersionNotifier &AppContainer::appVersion()
+{
+    return lazy(m_appVersion, [] { return std::make_unique<AppVersionNotifier>(); });
 }
 
 NetworkInfoNotifier &AppContainer::networkInfo()

@@ -11,6 +11,8 @@
 #include "discovery/DiscoveryClock.h"
 
 struct DiscoveryOperations;
+class AppVersionNotifier;
+class DeviceInfoNotifier;
 class DeviceScanner;
 class GalleryNotifier;
 class Heartbeat;
@@ -31,6 +33,7 @@ class SendSessionsNotifier;
 class SecurityNotifier;
 class ServerNotifier;
 class SettingsNotifier;
+class ThisDeviceNotifier;
 class TlsFingerprintStore;
 class TransferProgressNotifier;
 
@@ -64,6 +67,10 @@ public:
     LocaleSettings &localeSettings() const { return m_localeSettings; }
     const DiscoveryClock &discoveryClock() const { return m_values.discoveryClock; }
 
+    // This machine's device information, this device as a Device, and the program's version.
+    DeviceInfoNotifier &deviceInfo();
+    ThisDeviceNotifier &thisDevice();
+    AppVersionNotifier &appVersion();
     NetworkLogNotifier &networkLog();
     SettingsNotifier &settings();
     SecurityNotifier &security();
@@ -105,6 +112,8 @@ private:
     LocaleSettings &m_localeSettings;
 
     // Declared in dependency order, so that a holder is destroyed before those it uses.
+    std::unique_ptr<AppVersionNotifier> m_appVersion;
+    std::unique_ptr<DeviceInfoNotifier> m_deviceInfo;
     std::unique_ptr<NetworkLogNotifier> m_networkLog;
     std::unique_ptr<SettingsNotifier> m_settings;
     std::unique_ptr<SecurityNotifier> m_security;
@@ -118,6 +127,7 @@ private:
     std::unique_ptr<SendSessionsNotifier> m_sendSessions;
     std::unique_ptr<OutgoingTransfers> m_outgoingTransfers;
     std::unique_ptr<ServerNotifier> m_server;
+    std::unique_ptr<ThisDeviceNotifier> m_thisDevice;
     std::unique_ptr<PeerClient> m_peerClient;
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
     std::unique_ptr<Heartbeat> m_heartbeat;

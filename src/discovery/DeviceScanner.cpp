@@ -56,6 +56,20 @@ QCoro::Task<std::optional<Device>> askSubnetHost(NearbyDevicesNotifier &nearby, 
     co_return co_await nearby.queryDevice(host, port);
 }
 
+// A known device asked again, and what it answered.
+struct KnownDeviceCheck
+{
+    Device asked;
+    std::optional<Device> answer;
+};
+
+QCoro::Task<KnownDeviceCheck> checkKnownDevice(NearbyDevicesNotifier &nearby, Device device)
+{
+    std::optional<Device> answer
+        = (co_await nearby.checkDevice(device.ip, device.port, device.fingerprint)).second;
+    co_return KnownDeviceCheck { std::move(device), std::move(answer) };
+}
+
 } // namespace
 
 DeviceScanner::DeviceScanner(DeviceScannerParts parts, QObject *parent)
@@ -118,7 +132,7 @@ QCoro::Task<void> DeviceScanner::scanDebounced(bool force)
             continue;
         }
         if (!force && m_lastQuickScanEnd
-            && m_lastQuickScanEnd->msecsTo(m_parts.clock.now()) < kQuickScanIntervalMs)
+            && millisBetween(*m_lastQuickScanEnd, m_parts.clock.now()) < kQuickScanIntervalMs)
             co_return;
         break;
     }
@@ -144,24 +158,22 @@ QCoro::Task<void> DeviceScanner::quickScanBody()
     heartbeat.pruneStale();
 
     const QSet<QString> busy = heartbeat.busyFingerprints();
-    using Check = std::pair<QString, std::optional<Device>>;
-    std::vector<BoundedTaskPool<Check>::TaskFunction> checks;
+    std::vector<BoundedTaskPool<KnownDeviceCheck>::TaskFunction> checks;
     for (const auto &[ip, device] : nearby.state().devices) {
         if (busy.contains(device.fingerprint))
             continue;
-        checks.push_back(
-            [&nearby, device] { return nearby.checkDevice(device.ip, device.port, device.fingerprint); });
+        checks.push_back([&nearby, device] { return checkKnownDevice(nearby, device); });
     }
     if (checks.empty())
         co_return;
 
-    BoundedTaskPool<Check> pool(scanLimit(), std::move(checks));
-    QCORO_FOREACH(const Check &check, pool.results())
+    BoundedTaskPool<KnownDeviceCheck> pool(scanLimit(), std::move(checks));
+    QCORO_FOREACH(const KnownDeviceCheck &check, pool.results())
     {
-        if (check.second)
-            nearby.registerDevice(*check.second);
-        else
-            nearby.removeDevice(check.first);
+        if (check.answer)
+            nearby.registerDevice(*check.answer);
+        else if (nearby.holdsDevice(check.asked.ip, check.asked.fingerprint))
+            nearby.removeDevice(check.asked.ip);
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include <QCoro/QCoroAsyncGenerator>
 #include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -16,6 +15,7 @@
 #include "core/records/Device.h"
 #include "core/records/FavoriteDevice.h"
 #include "discovery/BoundedTaskPool.h"
+#include "discovery/DiscoveryClock.h"
 
 #include "discovery/DiscoveryClock.h"
 
@@ -104,7 +104,7 @@ public:
 
     // A heartbeat pass does not start while a quick scan runs.
     bool isQuickScanRunning() const { return m_quickScan.isRunning(); }
-    std::optional<QDateTime> lastQuickScanEnd() const { return m_lastQuickScanEnd; }
+    std::optional<DiscoveryTime> lastQuickScanEnd() const { return m_lastQuickScanEnd; }
     // The pool of the last scan of a subnet (kept after it ended), or null.
     const DevicePool *subnetPool(const QString &localAddress) const;
 
@@ -116,6 +116,6 @@ private:
     DeviceScannerParts m_parts;
     // The quick scan that runs now (or ran last); concurrent callers join it.
     JoinableRun m_quickScan;
-    std::optional<QDateTime> m_lastQuickScanEnd;
+    std::optional<DiscoveryTime> m_lastQuickScanEnd;
     std::map<QString, std::shared_ptr<DevicePool>> m_subnetPools;
 };

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include <QScopeGuard>
+
 #include "core/logging/LogSafe.h"
 #include "core/logging/Loggers.h"
 #include "core/platform/Platform.h"
@@ -101,7 +103,7 @@ QCoro::Task<void> Heartbeat::heartbeatPass()
     if (m_nearby.state().devices.empty())
         co_return;
 
-    const QDateTime now = m_nearby.now();
+    const DiscoveryTime now = m_nearby.now();
     const QSet<QString> busy = busyFingerprints();
     std::vector<Device> candidates;
     for (const auto &[ip, device] : m_nearby.state().devices) {
@@ -129,24 +131,28 @@ QCoro::Task<void> Heartbeat::heartbeatPass()
     if (batch.empty())
         co_return;
 
-    const QDateTime batchStart = m_nearby.now();
+    const DiscoveryTime batchStart = m_nearby.now();
     std::vector<BoundedTaskPool<CheckOutcome>::TaskFunction> tasks;
     for (const Device &device : batch)
         tasks.push_back([this, device, batchStart] { return checkOne(device, batchStart); });
     BoundedTaskPool<CheckOutcome> pool(batchSize, std::move(tasks));
-    m_cancelRunningPool = [&pool] { pool.cancel(); };
     const std::shared_ptr<bool> alive = m_alive;
+    m_cancelRunningPool = [&pool] { pool.cancel(); };
+    // The pool goes with this frame, however the pass ends (a throw included); the heartbeat
+    // must not keep a way to reach it.
+    const auto forgetPool = qScopeGuard([this, alive] {
+        if (*alive)
+            m_cancelRunningPool = nullptr;
+    });
     QCORO_FOREACH(const CheckOutcome &outcome, pool.results())
     {
         if (!*alive)
             co_return;
         handleHeartbeatResult(outcome.device, outcome.ip, outcome.result);
     }
-    if (*alive)
-        m_cancelRunningPool = nullptr;
 }
 
-QCoro::Task<Heartbeat::CheckOutcome> Heartbeat::checkOne(Device device, QDateTime batchStart)
+QCoro::Task<Heartbeat::CheckOutcome> Heartbeat::checkOne(Device device, DiscoveryTime batchStart)
 {
     m_nearby.presenceRecord(device.fingerprint).lastHeartbeat = batchStart;
     std::optional<Device> result;
@@ -155,19 +161,19 @@ QCoro::Task<Heartbeat::CheckOutcome> Heartbeat::checkOne(Device device, QDateTim
     co_return CheckOutcome { device, device.ip, std::move(result) };
 }
 
-bool Heartbeat::isHeartbeatDue(const Device &device, const QDateTime &now) const
+bool Heartbeat::isHeartbeatDue(const Device &device, DiscoveryTime now) const
 {
     const std::optional<PresenceRecord> record = m_nearby.presenceOf(device.fingerprint);
     if (!record || isStale(device, now) || !record->lastHeartbeat)
         return true;
     const qint64 gap = record->hasRecentSighting(now) ? kSightedRecheckMs : kQuietRecheckMs;
-    return record->lastHeartbeat->msecsTo(now) >= gap;
+    return millisBetween(*record->lastHeartbeat, now) >= gap;
 }
 
-bool Heartbeat::isStale(const Device &device, const QDateTime &now) const
+bool Heartbeat::isStale(const Device &device, DiscoveryTime now) const
 {
-    const std::optional<QDateTime> seen = m_nearby.lastSeen(device, now);
-    return !seen || seen->msecsTo(now) > kStaleMs;
+    const std::optional<DiscoveryTime> seen = m_nearby.lastSeen(device, now);
+    return !seen || millisBetween(*seen, now) > kStaleMs;
 }
 
 void Heartbeat::handleHeartbeatResult(
@@ -179,14 +185,12 @@ void Heartbeat::handleHeartbeatResult(
         return;
     }
     record.failures += 1;
-    const QDateTime now = m_nearby.now();
+    const DiscoveryTime now = m_nearby.now();
     const int limit = record.hasRecentSighting(now) ? 2 : 1;
     const int failures = record.failures;
     if (failures < limit && !isStale(device, now))
         return;
-    // Another device may have taken the address while the check ran; that one was not asked.
-    const std::optional<Device> current = m_nearby.deviceAt(ip);
-    if (!current || current->fingerprint != device.fingerprint)
+    if (!m_nearby.holdsDevice(ip, device.fingerprint))
         return;
     addNetworkLog(QStringLiteral("[TCP] Removed %1, %2 after %3 failed heartbeat checks")
                       .arg(logSafe(device.alias), ip)
@@ -196,7 +200,7 @@ void Heartbeat::handleHeartbeatResult(
 
 void Heartbeat::pruneStale()
 {
-    const QDateTime now = m_nearby.now();
+    const DiscoveryTime now = m_nearby.now();
     m_nearby.purgePresence(now);
     if (m_nearby.state().devices.empty())
         return;

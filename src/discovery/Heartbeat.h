@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -16,6 +15,7 @@
 #include "core/async/JoinableRun.h"
 #include "core/records/Device.h"
 #include "core/records/ServerState.h"
+#include "discovery/DiscoveryClock.h"
 
 class NearbyDevicesNotifier;
 
@@ -81,7 +81,7 @@ public:
     // Completes when no pass runs (at once when none does); the quick scan waits here.
     QCoro::Task<void> waitForRunningPass();
 
-    bool isHeartbeatDue(const Device &device, const QDateTime &now) const;
+    bool isHeartbeatDue(const Device &device, DiscoveryTime now) const;
     void handleHeartbeatResult(const Device &device, const QString &ip, const std::optional<Device> &result);
     // Drops the devices nobody has seen for 600 s, silently and without asking them.
     void pruneStale();
@@ -105,11 +105,11 @@ private:
 
     QCoro::Task<void> runPass();
     void endPass();
-    QCoro::Task<CheckOutcome> checkOne(Device device, QDateTime batchStart);
+    QCoro::Task<CheckOutcome> checkOne(Device device, DiscoveryTime batchStart);
     void recheckPending();
     bool hasPendingWork() const;
     bool serverRunning() const;
-    bool isStale(const Device &device, const QDateTime &now) const;
+    bool isStale(const Device &device, DiscoveryTime now) const;
 
     NearbyDevicesNotifier &m_nearby;
     HeartbeatLinks m_links;

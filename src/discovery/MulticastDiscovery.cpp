@@ -10,6 +10,7 @@
 #include "core/logging/LogSafe.h"
 #include "core/logging/LogWithError.h"
 #include "core/logging/Loggers.h"
+#include "core/platform/EventLoopTurn.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "discovery/IpRange.h"
@@ -21,13 +22,13 @@
 
 namespace {
 
-// An age that runs backwards (the wall clock was set back) counts as expired, so a clock change
-// never silences announcements or pins an old interface list.
-bool isWithin(const std::optional<QDateTime> &since, const QDateTime &now, qint64 limitMs)
+// An age that runs backwards (a clock a test moved back) counts as expired, so that nothing
+// could ever silence announcements or pin an old interface list.
+bool isWithin(const std::optional<DiscoveryTime> &since, DiscoveryTime now, qint64 limitMs)
 {
     if (!since)
         return false;
-    const qint64 age = since->msecsTo(now);
+    const qint64 age = millisBetween(*since, now);
     return age >= 0 && age < limitMs;
 }
 
@@ -100,7 +101,7 @@ void MulticastDiscovery::setHello(decltype(MulticastLinks::helloDevice) hello)
 
 QList<QNetworkInterface> MulticastDiscovery::cachedNetworkInterfaces()
 {
-    const QDateTime now = m_clock.now();
+    const DiscoveryTime now = m_clock.now();
     if (m_cachedInterfaces && isWithin(m_interfacesCachedAt, now, kInterfaceCacheMs))
         return *m_cachedInterfaces;
     QList<QNetworkInterface> usable;
@@ -202,19 +203,22 @@ QCoro::Task<void> MulticastDiscovery::sendAnnouncement(AnnouncementFlags flags)
                 spacing.setSingleShot(true);
                 spacing.start(kBurstSpacing);
                 co_await spacing;
+                // The timer goes with this block; it must not go inside its own signal.
+                co_await NextEventLoopTurn();
                 if (!*alive)
                     co_return;
             }
-            // Every usable link hears us, not only the one the routing table picks for the group.
-            bool sent = false;
+            // Every usable link hears us, not only the one the routing table picks for the group;
+            // a link that fails is named once and the others still get the announcement.
             if (interfaces.isEmpty()) {
-                sent = bound->socket->send(payload, groupAddress, port);
+                if (!bound->socket->send(payload, groupAddress, port))
+                    throw std::runtime_error(bound->socket->errorString().toStdString());
             } else {
-                for (const QNetworkInterface &interface : interfaces)
-                    sent = bound->socket->send(payload, groupAddress, port, interface.index()) || sent;
+                for (const QNetworkInterface &interface : interfaces) {
+                    if (!bound->socket->send(payload, groupAddress, port, interface.index()))
+                        addNetworkLog(QStringLiteral("[UDP] %1").arg(bound->socket->errorString()));
+                }
             }
-            if (!sent)
-                throw std::runtime_error(bound->socket->errorString().toStdString());
         }
     } catch (const std::exception &error) {
         addNetworkLog(QStringLiteral("[UDP] %1").arg(QString::fromUtf8(error.what())));

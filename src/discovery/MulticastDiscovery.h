@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QList>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
@@ -122,7 +121,7 @@ public:
     // open throughout.
     QCoro::Task<void> resumeMulticast();
 
-    std::optional<QDateTime> lastAnnouncement() const { return m_lastAnnouncement; }
+    std::optional<DiscoveryTime> lastAnnouncement() const { return m_lastAnnouncement; }
 
 private:
     QCoro::Task<void> handleAnnouncement(QNetworkDatagram datagram, QString ownFingerprint);
@@ -141,8 +140,8 @@ private:
     bool m_joinedAny = false;
     std::unique_ptr<MulticastSocket> m_listenerSocket;
     std::optional<QList<QNetworkInterface>> m_cachedInterfaces;
-    std::optional<QDateTime> m_interfacesCachedAt;
-    std::optional<QDateTime> m_lastAnnouncement;
+    std::optional<DiscoveryTime> m_interfacesCachedAt;
+    std::optional<DiscoveryTime> m_lastAnnouncement;
     // Coroutines that outlive this object look here before they touch it again.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -30,7 +30,7 @@ NearbyDevicesNotifier::NearbyDevicesNotifier(
     : QObject(parent)
     , m_peerClient(peerClient)
     , m_pairedDevices(pairedDevices)
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
+    , m_clock(clock ? std::move(clock) : Clock(&std::chrono::steady_clock::now))
 {
     m_recheckTimer.setSingleShot(true);
     connect(&m_recheckTimer, &QTimer::timeout, this, &NearbyDevicesNotifier::recheckDue);
@@ -40,7 +40,7 @@ NearbyDevicesNotifier::~NearbyDevicesNotifier() = default;
 
 void NearbyDevicesNotifier::registerDevice(const Device &device)
 {
-    const QDateTime now = m_clock();
+    const DiscoveryTime now = m_clock();
     m_lastSuccess.insert(device.ip, now);
     PresenceRecord &record = presenceRecord(device.fingerprint);
     record.lastContact = now;
@@ -145,6 +145,12 @@ std::optional<Device> NearbyDevicesNotifier::deviceAt(const QString &ip) const
     return found->second;
 }
 
+bool NearbyDevicesNotifier::holdsDevice(const QString &ip, const QString &fingerprint) const
+{
+    const auto found = m_state.devices.find(ip);
+    return found != m_state.devices.end() && found->second.fingerprint == fingerprint;
+}
+
 std::optional<Device> NearbyDevicesNotifier::deviceByFingerprint(const QString &fingerprint) const
 {
     if (fingerprint.isEmpty())
@@ -160,8 +166,8 @@ void NearbyDevicesNotifier::markPresence(const QString &fingerprint, PresenceSou
 {
     if (fingerprint.isEmpty())
         return;
-    const QDateTime now = m_clock();
-    if (!m_lastPresencePurge || m_lastPresencePurge->msecsTo(now) >= kPresencePurgeIntervalMs) {
+    const DiscoveryTime now = m_clock();
+    if (!m_lastPresencePurge || millisBetween(*m_lastPresencePurge, now) >= kPresencePurgeIntervalMs) {
         m_lastPresencePurge = now;
         purgePresence(now);
     }
@@ -176,7 +182,7 @@ void NearbyDevicesNotifier::markPresence(const QString &fingerprint, PresenceSou
     }
 }
 
-void NearbyDevicesNotifier::purgePresence(const QDateTime &now)
+void NearbyDevicesNotifier::purgePresence(DiscoveryTime now)
 {
     QSet<QString> nearby;
     for (const auto &[ip, device] : m_state.devices)
@@ -186,13 +192,13 @@ void NearbyDevicesNotifier::purgePresence(const QDateTime &now)
     });
 }
 
-std::optional<QDateTime> NearbyDevicesNotifier::lastSeen(const Device &device, const QDateTime &now) const
+std::optional<DiscoveryTime> NearbyDevicesNotifier::lastSeen(const Device &device, DiscoveryTime now) const
 {
     const std::optional<PresenceRecord> record = presenceOf(device.fingerprint);
-    std::optional<QDateTime> reached = lastSuccessAt(device.ip);
+    std::optional<DiscoveryTime> reached = lastSuccessAt(device.ip);
     if (!reached && record)
         reached = record->lastContact;
-    std::optional<QDateTime> sighted;
+    std::optional<DiscoveryTime> sighted;
     if (record && record->hasRecentSighting(now))
         sighted = record->latestSighting();
     if (reached && sighted)
@@ -213,7 +219,7 @@ PresenceRecord &NearbyDevicesNotifier::presenceRecord(const QString &fingerprint
     return m_presence[fingerprint];
 }
 
-std::optional<QDateTime> NearbyDevicesNotifier::lastSuccessAt(const QString &ip) const
+std::optional<DiscoveryTime> NearbyDevicesNotifier::lastSuccessAt(const QString &ip) const
 {
     const auto found = m_lastSuccess.constFind(ip);
     if (found == m_lastSuccess.constEnd())
@@ -261,16 +267,16 @@ QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::helloDevice(
     }
 
     const std::optional<Device> known = deviceAt(ip);
-    const QDateTime now = m_clock();
-    const std::optional<QDateTime> lastStart = m_helloStartTimes.contains(key)
-        ? std::optional<QDateTime>(m_helloStartTimes.value(key))
+    const DiscoveryTime now = m_clock();
+    const std::optional<DiscoveryTime> lastStart = m_helloStartTimes.contains(key)
+        ? std::optional<DiscoveryTime>(m_helloStartTimes.value(key))
         : std::nullopt;
-    if (known && known->port == port && lastStart && lastStart->msecsTo(now) < kHelloReuseMs)
+    if (known && known->port == port && lastStart && millisBetween(*lastStart, now) < kHelloReuseMs)
         co_return cachedFingerprintCheck(known, expectedFingerprint);
 
     // Start times only matter for 5 s; drop the stale ones so the map stays small.
-    m_helloStartTimes.removeIf([&](const QHash<QString, QDateTime>::iterator it) {
-        return it.value().msecsTo(now) >= kHelloReuseMs;
+    m_helloStartTimes.removeIf([&](const QHash<QString, DiscoveryTime>::iterator it) {
+        return millisBetween(it.value(), now) >= kHelloReuseMs;
     });
     const JoinableRun run = JoinableRun::begin(this);
     m_inFlightHellos.insert(key, run);

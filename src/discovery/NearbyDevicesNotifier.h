@@ -6,7 +6,6 @@
 #include <set>
 
 #include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -16,6 +15,7 @@
 #include "core/async/JoinableRun.h"
 #include "core/records/Device.h"
 #include "core/records/NearbyDevicesState.h"
+#include "discovery/DiscoveryClock.h"
 #include "discovery/PresenceRecord.h"
 
 class PairedDevicesNotifier;
@@ -45,8 +45,8 @@ class NearbyDevicesNotifier : public QObject
     Q_OBJECT
 
 public:
-    // The current time; tests pass their own.
-    using Clock = std::function<QDateTime()>;
+    // The monotonic clock; tests pass their own.
+    using Clock = std::function<DiscoveryTime()>;
 
     static constexpr qint64 kPresencePurgeIntervalMs = 30'000;
     static constexpr qint64 kHelloReuseMs = 5'000;
@@ -58,7 +58,7 @@ public:
     ~NearbyDevicesNotifier() override;
 
     const NearbyDevicesState &state() const { return m_state; }
-    QDateTime now() const { return m_clock(); }
+    DiscoveryTime now() const { return m_clock(); }
 
     // Adds the device or brings it up to date; at most one device per fingerprint (exact text)
     // stays. Also refreshes the address's last success and the fingerprint's presence record.
@@ -78,6 +78,9 @@ public:
 
     bool knowsIp(const QString &ip) const;
     std::optional<Device> deviceAt(const QString &ip) const;
+    // Whether the device at `ip` is still the one with this fingerprint. A check that failed
+    // only speaks for the device it asked; another may have registered there meanwhile.
+    bool holdsDevice(const QString &ip, const QString &fingerprint) const;
     // The first device whose fingerprint equals `fingerprint` ignoring letter case.
     std::optional<Device> deviceByFingerprint(const QString &fingerprint) const;
 
@@ -86,16 +89,16 @@ public:
     void markPresence(const QString &fingerprint, PresenceSource source);
     // Drops the presence records of fingerprints that are neither nearby devices nor recently
     // sighted.
-    void purgePresence(const QDateTime &now);
+    void purgePresence(DiscoveryTime now);
     // The later of the address's last success (else the last contact) and a recent sighting.
-    std::optional<QDateTime> lastSeen(const Device &device, const QDateTime &now) const;
+    std::optional<DiscoveryTime> lastSeen(const Device &device, DiscoveryTime now) const;
     const QHash<QString, PresenceRecord> &presence() const { return m_presence; }
     std::optional<PresenceRecord> presenceOf(const QString &fingerprint) const;
     // The fingerprint's record, created empty when missing.
     PresenceRecord &presenceRecord(const QString &fingerprint);
     // Time of the last registration of any device at each address.
-    const QHash<QString, QDateTime> &lastSuccess() const { return m_lastSuccess; }
-    std::optional<QDateTime> lastSuccessAt(const QString &ip) const;
+    const QHash<QString, DiscoveryTime> &lastSuccess() const { return m_lastSuccess; }
+    std::optional<DiscoveryTime> lastSuccessAt(const QString &ip) const;
 
     // Devices to re-check soon. The re-check timer is a one-shot that emits recheckDue(); it is
     // cancelled whenever the pending set becomes empty.
@@ -155,13 +158,13 @@ private:
     Clock m_clock;
 
     NearbyDevicesState m_state;
-    QHash<QString, QDateTime> m_lastSuccess;
+    QHash<QString, DiscoveryTime> m_lastSuccess;
     QHash<QString, PresenceRecord> m_presence;
     QSet<QString> m_pendingFingerprints;
-    std::optional<QDateTime> m_lastPresencePurge;
+    std::optional<DiscoveryTime> m_lastPresencePurge;
     QTimer m_recheckTimer;
     // Per "<ip>:<port>": the hello that runs now, and when the last one started.
     QHash<QString, JoinableRun> m_inFlightHellos;
-    QHash<QString, QDateTime> m_helloStartTimes;
+    QHash<QString, DiscoveryTime> m_helloStartTimes;
     NearbyDiscoveryLinks m_discoveryLinks;
 };

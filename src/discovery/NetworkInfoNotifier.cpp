@@ -1,7 +1,5 @@
 #include "discovery/NetworkInfoNotifier.h"
 
-#include <QTimer>
-
 #include "core/logging/Loggers.h"
 #include "discovery/netlink/NetlinkWatcher.h"
 
@@ -43,7 +41,9 @@ QCoro::Task<void> NetworkInfoNotifier::watchNetwork()
 {
     m_watcher.reset();
     m_watcher = m_watcherFactory([this] { applyRefresh(); });
-    QTimer::singleShot(0, this, &NetworkInfoNotifier::applyRefresh);
+    // The first refresh belongs to the watch: whoever waits for it (the start-up, before it
+    // starts the server) finds the addresses read and their change handled.
+    applyRefresh();
     co_return;
 }
 

@@ -35,8 +35,8 @@ public:
     const QList<QString> &legacyScanAddresses() const { return m_legacyScanAddresses; }
     bool isWatching() const { return m_watcher != nullptr; }
 
-    // Replaces the connectivity subscription with a new one, then refreshes once (after this
-    // task completed).
+    // Replaces the connectivity subscription with a new one and refreshes once; completes after
+    // that refresh (and the change it announced) is done.
     QCoro::Task<void> watchNetwork();
     // Reads the addresses again and replaces the state when they changed.
     QCoro::Task<void> refresh();

@@ -1,14 +1,14 @@
 #include "discovery/PresenceRecord.h"
 
-std::optional<QDateTime> PresenceRecord::latestSighting() const
+std::optional<DiscoveryTime> PresenceRecord::latestSighting() const
 {
     if (lastUdpSighting && lastMdnsSighting)
         return std::max(*lastUdpSighting, *lastMdnsSighting);
     return lastUdpSighting ? lastUdpSighting : lastMdnsSighting;
 }
 
-bool PresenceRecord::hasRecentSighting(const QDateTime &now) const
+bool PresenceRecord::hasRecentSighting(DiscoveryTime now) const
 {
-    const std::optional<QDateTime> latest = latestSighting();
-    return latest && latest->msecsTo(now) <= kRecentSightingMs;
+    const std::optional<DiscoveryTime> latest = latestSighting();
+    return latest && millisBetween(*latest, now) <= kRecentSightingMs;
 }

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include <QDateTime>
+#include "discovery/DiscoveryClock.h"
 
 // Where a peer was sighted without being asked: a UDP announcement or an mDNS service.
 enum class PresenceSource { udp, mdns };
@@ -13,16 +13,16 @@ struct PresenceRecord
 {
     static constexpr qint64 kRecentSightingMs = 300'000;
 
-    std::optional<QDateTime> lastContact;
-    std::optional<QDateTime> lastUdpSighting;
-    std::optional<QDateTime> lastMdnsSighting;
-    std::optional<QDateTime> lastHeartbeat;
+    std::optional<DiscoveryTime> lastContact;
+    std::optional<DiscoveryTime> lastUdpSighting;
+    std::optional<DiscoveryTime> lastMdnsSighting;
+    std::optional<DiscoveryTime> lastHeartbeat;
     int failures = 0;
 
     bool operator==(const PresenceRecord &) const = default;
 
     // The later of the two sightings, or the one there is.
-    std::optional<QDateTime> latestSighting() const;
+    std::optional<DiscoveryTime> latestSighting() const;
     // A sighting at most 300 s before `now`.
-    bool hasRecentSighting(const QDateTime &now) const;
+    bool hasRecentSighting(DiscoveryTime now) const;
 };

@@ -73,8 +73,7 @@ void LocaleSettings::setPluralRule(AppLocale locale, const PluralRule &rule)
 {
     loadLocaleTexts(locale);
     const auto previous = currentTranslations();
-    m_translationsByLocale[locale]
-        = buildTextCatalog(locale, m_sources.translationFile, m_englishTexts, rule);
+    m_translationsByLocale[locale] = m_translationsByLocale.at(locale)->withPluralRule(rule);
     if (currentTranslations() != previous)
         Q_EMIT currentTranslationsChanged();
 }

@@ -34,6 +34,11 @@ TextCatalog::TextCatalog(
     , m_rootGroup(*this, QString(), m_texts, m_englishTexts)
 { }
 
+std::shared_ptr<const TextCatalog> TextCatalog::withPluralRule(PluralRule rule) const
+{
+    return std::make_shared<const TextCatalog>(m_locale, m_texts, m_englishTexts, std::move(rule));
+}
+
 QString TextCatalog::appName() const
 {
     return m_englishTexts.value(QStringLiteral("appName")).toString();

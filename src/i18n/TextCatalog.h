@@ -33,6 +33,8 @@ public:
     // Metadata: the language and the plural rule given at building (absent: the built-in one).
     AppLocale appLocale() const { return m_locale; }
     const std::optional<PluralRule> &pluralRule() const { return m_pluralRule; }
+    // The same texts under another plural rule, without reading the translation file again.
+    std::shared_ptr<const TextCatalog> withPluralRule(PluralRule rule) const;
 
     // The product name; the same in every language, whatever a translation file says.
     QString appName() const;

@@ -2,22 +2,23 @@
 
 #include <functional>
 
-#include <QDateTime>
 #include <QStringList>
 
 #include "core/records/Device.h"
 #include "core/records/LogEntry.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
+#include "discovery/DiscoveryClock.h"
 
-// A clock the test moves by hand.
+// A monotonic clock the test moves by hand, started far enough from its epoch that a test may
+// place times in the past.
 class ManualClock
 {
 public:
-    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    DiscoveryTime now = DiscoveryTime(std::chrono::hours(24 * 365));
 
-    void advanceSeconds(qint64 seconds) { now = now.addSecs(seconds); }
-    QDateTime secondsAgo(qint64 seconds) const { return now.addSecs(-seconds); }
+    void advanceSeconds(qint64 seconds) { now += std::chrono::seconds(seconds); }
+    DiscoveryTime secondsAgo(qint64 seconds) const { return now - std::chrono::seconds(seconds); }
     auto function()
     {
         return [this] { return now; };

@@ -177,16 +177,16 @@ private slots:
     {
         QFETCH(int, sinceStartMs);
         QFETCH(int, hellos);
-        const QDateTime start = m_clock->now;
+        const DiscoveryTime start = m_clock->now;
         m_log->onLine = [&](const LogRecorder::Line &line) {
             if (line.text == kSendingHello)
                 m_clock->advanceSeconds(3);
         };
         QVERIFY(waitForTask(m_nearby->helloDevice(kBobIp, kBobPort)));
-        QCOMPARE(m_clock->now, start.addSecs(3));
+        QVERIFY(m_clock->now == start + std::chrono::seconds(3));
         m_log->onLine = nullptr;
 
-        m_clock->now = start.addMSecs(sinceStartMs);
+        m_clock->now = start + std::chrono::milliseconds(sinceStartMs);
         const std::optional<Device> again = waitForTask(m_nearby->helloDevice(kBobIp, kBobPort));
         QCOMPARE(again, m_nearby->deviceAt(kBobIp));
         QCOMPARE(hellosSent(), hellos);

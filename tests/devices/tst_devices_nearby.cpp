@@ -191,12 +191,24 @@ private slots:
         QVERIFY(!m_nearby->isRecheckScheduled());
     }
 
+    // Ages are read from the monotonic clock, which setting the wall clock back or forward does
+    // not move; nothing of discovery reads the wall clock.
+    void agesFollowTheMonotonicClock()
+    {
+        const auto before = std::chrono::steady_clock::now();
+        const DiscoveryTime read = DiscoveryClock().now();
+        const NearbyDevicesNotifier nearby(nullptr, nullptr);
+        const DiscoveryTime nearbyRead = nearby.now();
+        const auto after = std::chrono::steady_clock::now();
+        QVERIFY(before <= read && read <= nearbyRead && nearbyRead <= after);
+    }
+
     void markPresenceRecordsEachSource()
     {
         m_nearby->markPresence("", PresenceSource::udp);
         QVERIFY(m_nearby->presence().isEmpty());
         m_nearby->markPresence("aa", PresenceSource::udp);
-        const QDateTime udpTime = m_clock->now;
+        const DiscoveryTime udpTime = m_clock->now;
         m_clock->advanceSeconds(5);
         m_nearby->markPresence("aa", PresenceSource::mdns);
         const PresenceRecord record = *m_nearby->presenceOf("aa");
@@ -264,7 +276,7 @@ private slots:
         QFETCH(int, mdns);
         QFETCH(int, expected);
         const Device device = nearbyDevice("192.168.1.5", "aa");
-        const auto at = [&](int seconds) -> std::optional<QDateTime> {
+        const auto at = [&](int seconds) -> std::optional<DiscoveryTime> {
             if (seconds < 0)
                 return std::nullopt;
             return m_clock->secondsAgo(seconds);

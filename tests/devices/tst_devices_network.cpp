@@ -296,7 +296,9 @@ private slots:
 
         waitForTask(notifier.watchNetwork());
         QCOMPARE(alive, 1);
-        QTRY_COMPARE(refreshes, 1);
+        // The first refresh is done when the watch completes, not queued after it.
+        QCOMPARE(refreshes, 1);
+        QCOMPARE(changed.count(), 1);
         latest->fire();
         QCOMPARE(refreshes, 2);
         QCOMPARE(notifier.state().localIps, QList<QString> { "10.0.0.2" });
@@ -304,7 +306,7 @@ private slots:
         // Watching again cancels the first subscription.
         waitForTask(notifier.watchNetwork());
         QCOMPARE(alive, 1);
-        QTRY_COMPARE(refreshes, 3);
+        QCOMPARE(refreshes, 3);
         QCOMPARE(changed.count(), 3);
     }
 };

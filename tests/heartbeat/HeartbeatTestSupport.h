@@ -42,8 +42,8 @@ public:
     // Registers `device` as if it had answered `ageSeconds` ago.
     void registerAgo(const Device &device, qint64 ageSeconds)
     {
-        const QDateTime now = clock.now;
-        clock.now = now.addSecs(-ageSeconds);
+        const DiscoveryTime now = clock.now;
+        clock.now = now - std::chrono::seconds(ageSeconds);
         nearby.registerDevice(device);
         clock.now = now;
     }

@@ -55,7 +55,7 @@ int main(int argc, char **argv)
     }
     auto offsetSeconds = std::make_shared<qint64>(0);
     const DiscoveryClock clock(
-        [offsetSeconds] { return QDateTime::currentDateTimeUtc().addSecs(*offsetSeconds); });
+        [offsetSeconds] { return std::chrono::steady_clock::now() + std::chrono::seconds(*offsetSeconds); });
     TestInstance instance(
         TestInstanceOptions { .deviceName = QString::fromLocal8Bit(argv[1]), .discoveryClock = clock });
     AppContainer &container = instance.container();

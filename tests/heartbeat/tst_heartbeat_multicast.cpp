@@ -406,9 +406,9 @@ private Q_SLOTS:
         // A positive gap is in seconds, a negative one the milliseconds of a gap (back in time
         // for an hour).
         if (gap == -3600'000)
-            m_clock.now = m_clock.now.addMSecs(gap);
+            m_clock.now += std::chrono::milliseconds(gap);
         else if (gap < 0)
-            m_clock.now = m_clock.now.addMSecs(-gap);
+            m_clock.now += std::chrono::milliseconds(-gap);
         else
             m_clock.advanceSeconds(gap);
         announce(flags(second));
@@ -442,7 +442,7 @@ private Q_SLOTS:
         QCOMPARE(m_multicast->lastAnnouncement(), std::optional(m_clock.now));
         m_clock.advanceSeconds(1);
         announce({ .exit = true });
-        QCOMPARE(m_multicast->lastAnnouncement(), std::optional(m_clock.now.addSecs(-1)));
+        QCOMPARE(m_multicast->lastAnnouncement(), std::optional(m_clock.now - std::chrono::seconds(1)));
     }
 
     void noPresenceWithoutAServerButAnExitAllTheSame()
@@ -541,6 +541,36 @@ private Q_SLOTS:
             QVERIFY(NeighbourNamespace::here(QStringLiteral("ip link del %1").arg(QLatin1String(name))));
     }
 
+    // A link that went down after the list was made: each announcement names it in one line, and
+    // the other links still hear it.
+    void aFailingLinkIsNamedOnceAnAnnouncement()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QVERIFY(NeighbourNamespace::here(QStringLiteral("ip link add hbfail0 type veth peer name hbfail0p")));
+        QVERIFY(NeighbourNamespace::here(QStringLiteral("ip link set hbfail0 multicast on")));
+        QVERIFY(NeighbourNamespace::here(QStringLiteral("ip addr add 10.77.14.1/24 dev hbfail0")));
+        QVERIFY(
+            NeighbourNamespace::here(QStringLiteral("ip link set hbfail0p up && ip link set hbfail0 up")));
+        m_multicast->forgetInterfaces();
+        QCOMPARE(m_multicast->cachedNetworkInterfaces().size(), 3);
+        QVERIFY(NeighbourNamespace::here(QStringLiteral("ip link set hbfail0 down")));
+
+        NeighbourEar ear(
+            *m_neighbour, kGroup, kSettingsPort, { QStringLiteral("hbm1"), QStringLiteral("hbn1") });
+        QVERIFY(ear.isBound());
+        announce({ .force = true });
+        announce({ .force = true });
+        QTRY_COMPARE(ear.heard.size(), 4);
+        const QStringList lines = udpLines();
+        QCOMPARE(lines.count(QStringLiteral("[UDP] Announcement of this device to 224.0.0.192")), 2);
+        const QStringList failures = lines.filter(QStringLiteral("[UDP] Cannot send to 224.0.0.192 port "));
+        QCOMPARE(failures.size(), 2);
+        for (const QString &line : failures)
+            QVERIFY2(line.contains(QStringLiteral(" on hbfail0: ")), qPrintable(line));
+        QVERIFY(NeighbourNamespace::here(QStringLiteral("ip link del hbfail0")));
+        m_multicast->forgetInterfaces();
+    }
+
     void listenerStartsRestartsAndStops()
     {
         QVERIFY(!waitForTask(m_multicast->stopListener()));
@@ -564,10 +594,10 @@ private Q_SLOTS:
 
     void aBadGroupJoinsNothingAndSendsNothing()
     {
+        // Each failed join is one line, the one named for it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Cannot join")));
         alice().settings().setMulticastGroup(QStringLiteral("not-a-group"));
         for (const char *name : { "hbm0", "hbn0" }) {
-            QTest::ignoreMessage(QtWarningMsg,
-                QRegularExpression(QStringLiteral("^Cannot join .* on %1").arg(QLatin1String(name))));
             QTest::ignoreMessage(QtWarningMsg,
                 QRegularExpression(
                     QStringLiteral("^Failed to join multicast on %1\n").arg(QLatin1String(name))));
@@ -579,8 +609,6 @@ private Q_SLOTS:
         QVERIFY(!m_multicast->hasJoinedAny());
 
         for (const char *name : { "hbm0", "hbn0" }) {
-            QTest::ignoreMessage(QtWarningMsg,
-                QRegularExpression(QStringLiteral("^Cannot join .* on %1").arg(QLatin1String(name))));
             QTest::ignoreMessage(QtWarningMsg,
                 QRegularExpression(
                     QStringLiteral("^Failed to join multicast on %1\n").arg(QLatin1String(name))));
@@ -599,8 +627,8 @@ private Q_SLOTS:
     {
         QUdpSocket squatter;
         QVERIFY(squatter.bind(QHostAddress::AnyIPv4, kSettingsPort, QUdpSocket::DontShareAddress));
-        QTest::ignoreMessage(QtWarningMsg,
-            QRegularExpression(QStringLiteral("^Cannot bind a multicast socket to port 49283")));
+        // One line for the fault, the one named for it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!Failed to bind socket\n)")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to bind socket\n")));
         waitForTask(m_multicast->startListener());
         QVERIFY(!m_multicast->isListening());

@@ -28,6 +28,24 @@ class TestHeartbeatRules : public QObject
     Q_OBJECT
 
 private slots:
+    // A pass that ends by a throw lets go of its pool all the same: the heartbeat, destroyed
+    // later, reaches nothing of the pass's ended frame.
+    void aPassThatThrowsLetsGoOfItsPool()
+    {
+        auto rig = std::make_unique<HeartbeatRig>();
+        const Device desk = deviceOf(5);
+        rig->registerAgo(desk, 200);
+        // The failed check removes the device; a fault in a watcher of the list throws out of the
+        // pass there.
+        QObject::connect(&rig->nearby, &NearbyDevicesNotifier::stateChanged, &rig->nearby,
+            [] { throw std::runtime_error("a watcher failed"); });
+        QTest::ignoreMessage(QtWarningMsg, "Heartbeat pass failed: a watcher failed");
+        rig->runPass();
+        QCOMPARE(rig->asked, QStringList { desk.ip });
+        QVERIFY(!rig->heartbeat.isPassRunning());
+        rig.reset();
+    }
+
     // Ages in seconds before now; -1: never.
     void dueRules_data()
     {
@@ -62,11 +80,11 @@ private slots:
             rig.registerAgo(desk, contactAge);
         if (hasRecord) {
             PresenceRecord &record = rig.nearby.presenceRecord(desk.fingerprint);
-            const QDateTime now = rig.clock.now;
+            const DiscoveryTime now = rig.clock.now;
             record.lastHeartbeat
-                = heartbeatAge >= 0 ? std::optional(now.addSecs(-heartbeatAge)) : std::nullopt;
+                = heartbeatAge >= 0 ? std::optional(now - std::chrono::seconds(heartbeatAge)) : std::nullopt;
             if (udpSightingAge >= 0)
-                record.lastUdpSighting = now.addSecs(-udpSightingAge);
+                record.lastUdpSighting = now - std::chrono::seconds(udpSightingAge);
         }
         QCOMPARE(rig.heartbeat.isHeartbeatDue(desk, rig.clock.now), due);
     }

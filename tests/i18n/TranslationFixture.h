@@ -13,12 +13,15 @@ struct TranslationFixture
 {
     QHash<AppLocale, QByteArray> files;
     QStringList deviceLocales;
+    // How often each language's file was asked for.
+    QHash<AppLocale, int> reads;
 
     LocaleSettings::Sources sources()
     {
         LocaleSettings::Sources s;
         s.devicePreferredLocales = [this] { return deviceLocales; };
         s.translationFile = [this](AppLocale locale) -> std::optional<QByteArray> {
+            ++reads[locale];
             if (locale == AppLocale::en)
                 return readBundledTranslationFile(locale);
             if (const auto it = files.constFind(locale); it != files.cend())

@@ -159,6 +159,8 @@ private slots:
             QCOMPARE(settings.isLoaded(locale), locale != AppLocale::de);
             if (settings.isLoaded(locale))
                 QCOMPARE(settings.translations(locale)->pluralRule().has_value(), !builtIn);
+            // Each file is read once, however often its catalogue is rebuilt.
+            QCOMPARE(fixture.reads.value(locale), locale == AppLocale::de ? 0 : 1);
         }
     }
 

@@ -52,9 +52,16 @@ check_plain() {
   gone "sh -c sleep 86399.5" && gone "sleep 86399.5" || fail "SIGTERM did not end the command"
 }
 
+# What a folder of the host's /run holds (nothing when it is missing); whatever the machine had
+# there before is none of the wrapper's doing, so only a change counts.
+listing() {
+  ls -a "$1" 2>/dev/null || true
+}
+
 check_bus() {
-  local runner=("$@") before after
-  before=$(ls -a /run/dbus 2>/dev/null || true)
+  local runner=("$@") bus_before avahi_before
+  bus_before=$(listing /run/dbus)
+  avahi_before=$(listing /run/avahi-daemon)
   "${runner[@]}" "$isolated" --bus sh -c '
     dbus-send --system --print-reply --dest=org.freedesktop.Avahi / org.freedesktop.Avahi.Server.GetState |
       grep -q "int32 2" || { echo "Avahi does not run" >&2; exit 1; }
@@ -67,9 +74,8 @@ check_bus() {
     done
     echo "the published service was not resolved" >&2
     exit 1' || fail "the private bus does not serve"
-  after=$(ls -a /run/dbus 2>/dev/null || true)
-  [ "$before" = "$after" ] || fail "the host's /run/dbus changed"
-  [ -e /run/avahi-daemon ] && [ ! -e /run/avahi-daemon/pid ] && fail "avahi left a trace in the host's /run"
+  [ "$bus_before" = "$(listing /run/dbus)" ] || fail "the host's /run/dbus changed"
+  [ "$avahi_before" = "$(listing /run/avahi-daemon)" ] || fail "avahi left a trace in the host's /run"
 
   local rc=0
   "${runner[@]}" "$isolated" --bus sh -c 'exit 5' || rc=$?

@@ -22,6 +22,9 @@ class TestMulticast : public QObject
 {
     Q_OBJECT
 private slots:
+    // The socket reports its failures to the caller, which logs them; it logs nothing itself.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("."))); }
+
     void interfacesThatCanMulticast()
     {
         const auto withLoopback = MulticastSocket::multicastInterfaces(true);
@@ -117,8 +120,6 @@ private slots:
     {
         MulticastSocket socket;
         QVERIFY(socket.bind(0));
-        QTest::ignoreMessage(
-            QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot join 10\\.0\\.0\\.1 on lo")));
         QCOMPARE(socket.joinGroup(QHostAddress(QStringLiteral("10.0.0.1")), { loopback() }), 0);
         QVERIFY(socket.joinedInterfaces().isEmpty());
         QVERIFY(!socket.errorString().isEmpty());
@@ -129,8 +130,6 @@ private slots:
         QUdpSocket holder;
         QVERIFY(holder.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
         MulticastSocket socket;
-        QTest::ignoreMessage(
-            QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot bind a multicast socket")));
         QVERIFY(!socket.bind(holder.localPort()));
         QVERIFY(!socket.isBound());
         QVERIFY(!socket.errorString().isEmpty());
@@ -141,9 +140,9 @@ private slots:
         MulticastSocket socket;
         QVERIFY(socket.bind(0));
         // Only 224.0.0.0/4 is routed here, so a datagram to another network has nowhere to go.
-        QTest::ignoreMessage(
-            QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot send to 192\\.0\\.2\\.1")));
         QVERIFY(!socket.send("lost", QHostAddress(QStringLiteral("192.0.2.1")), 9));
+        QVERIFY2(socket.errorString().startsWith(QStringLiteral("Cannot send to 192.0.2.1 port 9: ")),
+            qPrintable(socket.errorString()));
     }
 };
 

@@ -1,6 +1,7 @@
 // The HTTP clients against real TLS servers on loopback: the certificate decision, this
 // device's own certificate, the three limits, error answers and cancellation.
 
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -47,7 +48,8 @@ struct TestServer
         server.addRoute("GET", QStringLiteral("/busy"), [](HttpRequest &) -> QCoro::Task<HttpResponse> {
             co_return jsonError(409, QStringLiteral("No session"), QStringLiteral("SESSION_INVALID"));
         });
-        server.addRoute("GET", QStringLiteral("/slow"), [](HttpRequest &) -> QCoro::Task<HttpResponse> {
+        server.addRoute("GET", QStringLiteral("/slow"), [this](HttpRequest &) -> QCoro::Task<HttpResponse> {
+            ++handled;
             co_await delayMillis(3000);
             co_return jsonResponse(200);
         });
@@ -191,6 +193,26 @@ private Q_SLOTS:
         QCOMPARE(peer.handled, 1);
     }
 
+    // Dropping the kept-alive connections for a pinned endpoint leaves the other exchanges of the
+    // same client alone: the slow one in flight still gets its answer, and new ones go out.
+    void freshConnectionSparesTheExchangesInFlight()
+    {
+        TestServer slowPeer;
+        TestServer pinnedPeer;
+        const std::unique_ptr<HttpClient> client = createHttpClient(2s, m_own, m_store, 10s);
+        waitForTask(client->postJson(pinnedPeer.url(u"/echo"_qs), "kept alive"));
+        QCoro::Task<HttpReply> slow = client->get(slowPeer.url(u"/slow"_qs));
+        QVERIFY(spinUntil([&] { return slowPeer.handled == 1; }));
+
+        m_store.pinFingerprint(m_own.certificateHash, u"127.0.0.1"_qs, pinnedPeer.server.serverPort());
+        QCOMPARE(expectFailure(client->postJson(pinnedPeer.url(u"/echo"_qs), "refused")).kind(),
+            HttpError::Kind::connection);
+        QCOMPARE(pinnedPeer.handled, 1);
+        QCOMPARE(waitForTask(client->postJson(slowPeer.url(u"/echo"_qs), "meanwhile")).body,
+            QByteArray("meanwhile"));
+        QCOMPARE(waitForTask(std::move(slow)).status, 200);
+    }
+
     void pinnedEndpointWithThePinnedCertificateAnswers()
     {
         TestServer peer;
@@ -291,6 +313,56 @@ private Q_SLOTS:
         QCOMPARE(error.kind(), HttpError::Kind::other);
         QVERIFY2(error.message().endsWith(u"is larger than 1048576 bytes"_qs), qPrintable(error.message()));
         QVERIFY2(peer.sent() < EndlessPeer::kEnough, QByteArray::number(peer.sent()));
+    }
+
+    // The caller may drop the client as soon as its request has ended. An end by abort (the time
+    // limit, a cancel) comes inside the reply's own signals; the caller must go on only once they
+    // are over, or it destroys the reply under them.
+    void callerGoesOnAfterTheReplysSignals_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("connect limit") << "silent";
+        QTest::newRow("receive limit") << "slow";
+        QTest::newRow("cancelled") << "cancel";
+    }
+
+    void callerGoesOnAfterTheReplysSignals()
+    {
+        QFETCH(QString, how);
+        TestServer peer;
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress(u"127.0.0.1"_qs), 0));
+        std::unique_ptr<HttpClient> client = createHttpClient(200ms, m_own, m_store, 200ms, 200ms);
+        HttpClientRequest request { .url = peer.url(u"/slow"_qs) };
+        if (how == u"silent"_qs)
+            request.url = QUrl(u"https://127.0.0.1:%1/x"_qs.arg(silent.serverPort()));
+        if (how == u"cancel"_qs) {
+            client = createHttpClient(2s, m_own, m_store);
+            request.cancelHandle = std::make_shared<CancelHandle>();
+            QTimer::singleShot(50, request.cancelHandle.get(), &CancelHandle::cancel);
+        }
+        QCoro::Task<HttpReply> exchange = client->send(std::move(request));
+
+        // True from the reply's error signal until the event loop takes over again.
+        bool insideReplySignals = false;
+        auto *reply = client->findChild<QNetworkReply *>();
+        QVERIFY(reply);
+        connect(reply, &QNetworkReply::errorOccurred, this, [&insideReplySignals] {
+            insideReplySignals = true;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [&insideReplySignals] { insideReplySignals = false; },
+                Qt::QueuedConnection);
+        });
+        std::optional<bool> wentOnInside;
+        waitForTask([&]() -> QCoro::Task<void> {
+            try {
+                co_await std::move(exchange);
+            } catch (const HttpError &) { }
+            wentOnInside = insideReplySignals;
+            client.reset();
+        }());
+        QCOMPARE(wentOnInside, std::optional(false));
+        QVERIFY(!client);
     }
 
     void cancelHandleEndsTheRequest()

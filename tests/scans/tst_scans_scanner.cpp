@@ -23,7 +23,7 @@ class TestScanner : public QObject
 
     std::unique_ptr<TestInstance> m_peer;
     std::unique_ptr<TestInstance> m_self;
-    QDateTime m_now;
+    DiscoveryTime m_now;
     DeviceScanner *m_scanner = nullptr;
 
     AppContainer &self() { return m_self->container(); }
@@ -82,7 +82,7 @@ private slots:
         m_peer
             = std::make_unique<TestInstance>(TestInstance::Options { .deviceName = QStringLiteral("Peer") });
         QVERIFY(m_peer->startServer());
-        m_now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+        m_now = DiscoveryTime(std::chrono::hours(24 * 365));
         m_self = std::make_unique<TestInstance>(TestInstance::Options { .deviceName = QStringLiteral("Self"),
             .discoveryClock = DiscoveryClock([this] { return m_now; }) });
         QVERIFY(m_self->startServer());
@@ -119,6 +119,21 @@ private slots:
         QVERIFY(!m_scanner->isQuickScanRunning());
     }
 
+    // A device that registers at an address while the scan's check of the device there before
+    // it fails is not the one that failed: it stays.
+    void quickScanRemovesOnlyTheDeviceItAsked()
+    {
+        registerSilentDevice(QStringLiteral("10.77.30.77"), QStringLiteral("00ff"));
+        // The checks are on their way once the scan has begun.
+        QCoro::Task<void> scan = m_scanner->scanDebounced(true);
+        QVERIFY(m_scanner->isQuickScanRunning());
+        registerSilentDevice(QStringLiteral("10.77.30.77"), QStringLiteral("11ee"));
+        waitForTask(std::move(scan));
+        const std::optional<Device> there = nearby().deviceAt(QStringLiteral("10.77.30.77"));
+        QVERIFY(there);
+        QCOMPARE(there->fingerprint, QStringLiteral("11ee"));
+    }
+
     // A quick scan runs at most once per 20 s after the end of the last one, unless forced.
     void quickScanDebounce_data()
     {
@@ -138,11 +153,11 @@ private slots:
         QFETCH(bool, scanned);
 
         waitForTask(m_scanner->scanDebounced());
-        const QDateTime firstEnd = m_now;
+        const DiscoveryTime firstEnd = m_now;
         QCOMPARE(m_scanner->lastQuickScanEnd(), firstEnd);
 
         registerSilentDevice(QStringLiteral("10.77.30.77"), QStringLiteral("00ff"));
-        m_now = m_now.addSecs(secondsLater);
+        m_now += std::chrono::seconds(secondsLater);
         waitForTask(m_scanner->scanDebounced(force));
         QCOMPARE(nearby().knowsIp(QStringLiteral("10.77.30.77")), !scanned);
         QCOMPARE(m_scanner->lastQuickScanEnd(), scanned ? m_now : firstEnd);
@@ -175,7 +190,7 @@ private slots:
         Heartbeat &heartbeat = self().heartbeat();
         registerSilentDevice(QStringLiteral("10.77.30.77"), QStringLiteral("00ff"));
         registerSilentDevice(QStringLiteral("10.77.30.78"), QStringLiteral("00fe"));
-        m_now = m_now.addSecs(31); // due for the heartbeat
+        m_now += std::chrono::seconds(31); // due for the heartbeat
 
         QList<bool> scanningAtPassEnd;
         connect(&heartbeat, &Heartbeat::passFinished, this,
@@ -190,7 +205,7 @@ private slots:
         QVERIFY(nearbyAddresses().isEmpty());
 
         registerSilentDevice(QStringLiteral("10.77.30.79"), QStringLiteral("00fd"));
-        m_now = m_now.addSecs(31);
+        m_now += std::chrono::seconds(31);
         scan = m_scanner->scanDebounced(true);
         QVERIFY(m_scanner->isQuickScanRunning());
         // The pass ends at once, before the scan does.
@@ -250,10 +265,10 @@ private slots:
         QVERIFY(scantest::addAddress(QStringLiteral("10.77.30.10")));
         MulticastDiscovery &udp = self().multicastDiscovery();
         waitForTask(udp.sendAnnouncement({ .force = true }));
-        const QDateTime before = m_now;
+        const DiscoveryTime before = m_now;
         QCOMPARE(udp.lastAnnouncement(), before);
         settings().setMulticastScan(multicast);
-        m_now = m_now.addSecs(secondsLater);
+        m_now += std::chrono::seconds(secondsLater);
 
         if (caller == QStringLiteral("quickScan"))
             waitForTask(m_scanner->quickScan());

@@ -10,8 +10,12 @@
 #include "app/WelcomeCompletion.h"
 #include "core/platform/DesktopPowerEvents.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/state/AppVersionNotifier.h"
+#include "core/state/DeviceInfoNotifier.h"
 #include "core/state/NoticeCenter.h"
 #include "discovery/NetworkInfoNotifier.h"
+#include "discovery/ThisDeviceNotifier.h"
+#include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/ServerNotifier.h"
 
 // The start-up's pieces that need no window: the hidden-start option, the home tab holder, the
@@ -62,6 +66,37 @@ private slots:
         QCOMPARE(holder.state(), HomeTab::gallery);
     }
 
+    // This device follows the server: without one it has no port and no name; a new name in the
+    // settings shows only once the server has been restarted with it.
+    void thisDeviceFollowsTheServer()
+    {
+        ShellWorld world;
+        AppContainer &container = *world.container;
+        ThisDeviceNotifier &holder = container.thisDevice();
+        QSignalSpy changed(&holder, &ThisDeviceNotifier::stateChanged);
+        const Device idle = holder.state();
+        QCOMPARE(idle.ip, QStringLiteral("-")); // the namespace has loopback only
+        QCOMPARE(idle.port, -1);
+        QCOMPARE(idle.alias, QStringLiteral("-"));
+        QCOMPARE(idle.fingerprint, container.security().state().certificateHash);
+        QCOMPARE(idle.deviceType, DeviceType::linux);
+        QCOMPARE(container.deviceInfo().state().deviceType, DeviceType::linux);
+        QCOMPARE(container.appVersion().state(), std::optional(QStringLiteral(ORVANTA_VERSION)));
+
+        waitForTask(container.server().startServerFromSettings());
+        QCOMPARE(holder.state().port, container.settings().state().port);
+        QCOMPARE(holder.state().alias, container.settings().state().deviceName);
+        QCOMPARE(changed.count(), 1);
+
+        container.settings().setAlias(QStringLiteral("Renamed"));
+        QVERIFY(holder.state().alias != QStringLiteral("Renamed"));
+        waitForTask(container.server().restartServer());
+        QCOMPARE(holder.state().alias, QStringLiteral("Renamed"));
+
+        waitForTask(container.server().stopServer());
+        QCOMPARE(holder.state(), idle);
+    }
+
     // A new install stores false; completing writes true to the file at once.
     void welcomeCompletion()
     {
@@ -92,14 +127,32 @@ private slots:
         HomeStartup startup(*world.operations, nullptr, hooks);
         QSignalSpy done(&startup, &HomeStartup::startupDoneChanged);
 
+        // What the network watch had done by the time the server began to start.
+        static std::optional<QStringList> callsAtServerStart;
+        static ShellWorld *watched = nullptr;
+        static QtMessageHandler previousHandler = nullptr;
+        callsAtServerStart.reset();
+        watched = &world;
+        previousHandler = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                if (message.contains(QLatin1String("Starting server")) && !callsAtServerStart) {
+                    callsAtServerStart = watched->discovery.calls;
+                    if (!watched->container->networkInfo().state().initialized)
+                        callsAtServerStart->append(QStringLiteral("(no network state)"));
+                }
+                previousHandler(type, context, message);
+            });
+
         QVERIFY(!startup.isStartupDone());
         waitForTask(startup.onHomeFirstFrame());
+        qInstallMessageHandler(previousHandler);
         QVERIFY(startup.isStartupDone());
         QCOMPARE(done.count(), 1);
         QCOMPARE(world.container->homeTab().state(), HomeTab::capture);
         QCOMPARE(brightnessCalls, 1);
         QVERIFY(world.discovery.calls.contains(QStringLiteral("smartScan(quick)")));
-        QTRY_VERIFY(world.container->networkInfo().state().initialized);
+        QCOMPARE(callsAtServerStart.value_or(QStringList { QStringLiteral("(no server start)") }),
+            QStringList { QStringLiteral("restartDiscovery") });
         QCOMPARE(world.discovery.calls.count(QStringLiteral("restartDiscovery")), 1);
         QVERIFY(world.container->server().state());
         QCOMPARE(world.container->server().state()->port, world.container->settings().state().port);

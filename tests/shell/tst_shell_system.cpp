@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -345,6 +346,47 @@ private slots:
         QCOMPARE(third->exitCode(), 0);
         QCOMPARE(viewableWindows().size(), 1);
         terminate(*first, log);
+    }
+
+    // Something holds the port, takes the connection and never answers: a program that listens
+    // and stays silent, or a first instance that is frozen. The start does not wait for it beyond
+    // its limit and comes up whole, with the window and the tray, without a server of its own.
+    void portHeldBySomethingSilent_data()
+    {
+        QTest::addColumn<bool>("frozenInstance");
+        QTest::newRow("silent listener") << false;
+        QTest::newRow("frozen first instance") << true;
+    }
+
+    void portHeldBySomethingSilent()
+    {
+        QFETCH(bool, frozenInstance);
+        QTcpServer silent;
+        std::unique_ptr<QProcess> first;
+        QByteArray firstLog;
+        if (frozenInstance) {
+            first = start({ QStringLiteral("/startup"), QStringLiteral("-v") });
+            QVERIFY(first);
+            QVERIFY2(waitForLine(*first, firstLog, "Home start-up done"), firstLog.constData());
+            ::kill(pid_t(first->processId()), SIGSTOP);
+        } else {
+            QVERIFY(silent.listen(QHostAddress::AnyIPv4, 49283));
+        }
+
+        QByteArray log;
+        auto process = start({ QStringLiteral("-v") });
+        QVERIFY(process);
+        const bool done = waitForLine(*process, log, "Home start-up done");
+        if (first) {
+            ::kill(pid_t(first->processId()), SIGCONT);
+            terminate(*first, firstLog);
+        }
+        QVERIFY2(done, log.constData());
+        QVERIFY2(log.contains("No other instance is running"), log.constData());
+        QVERIFY2(!log.contains("Failed to init tray"), log.constData());
+        QVERIFY2(!hasServerStartedLine(log), log.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(viewableWindows().size(), 1, 5000);
+        terminate(*process, log);
     }
 
     // A saved position left of the displays is not used: the default size, centred. The stored

@@ -292,6 +292,21 @@ private slots:
         QCOMPARE(sheet->property("x").toDouble(), 0.0);
     }
 
+    // The label sits 16 in from every edge of the button, at body-large size.
+    void confirmButtonLabelHasPadding16()
+    {
+        QObject *sheet = open("confirmSheet");
+        QVERIFY(sheet);
+        auto *button = h->find<QQuickItem>(QStringLiteral("confirmButton"), sheet);
+        QVERIFY(button);
+        for (const char *side : { "leftPadding", "rightPadding", "topPadding", "bottomPadding" })
+            QCOMPARE(button->property(side).toDouble(), 16.0);
+        auto *label = button->property("contentItem").value<QQuickItem *>();
+        QVERIFY(label);
+        QCOMPARE(label->property("font").value<QFont>().pixelSize(), 16);
+        QCOMPARE(button->height(), label->implicitHeight() + 2 * 16);
+    }
+
     void sheetWithoutTitleOrTextShowsOnlyTheChild()
     {
         QObject *sheet = open("bareSheet");

@@ -25,6 +25,15 @@ ThemedWindow {
         FilledButton { objectName: "disabledFilled"; text: "OK"; enabled: false }
         TextButton { objectName: "disabledText"; text: "Cancel"; enabled: false }
         PrefixedLine { objectName: "line"; width: 400; prefix: "[TCP] "; body: '<img src=x> & "Laptop"' }
+        Text {
+            objectName: "secondaryBody"
+            text: "Secondary"
+            font: Theme.secondaryBodyStyle.font
+            lineHeight: Theme.secondaryBodyStyle.lineHeight
+            color: Theme.secondaryBodyStyle.color
+            leftPadding: Theme.mediaPadding.left
+            bottomPadding: Theme.mediaPadding.bottom
+        }
     }
     GradientBackground { objectName: "gradient"; anchors.fill: parent; z: -1 }
     HeaderBackdrop { objectName: "backdrop"; anchors.fill: parent; z: -1 }
@@ -111,6 +120,24 @@ private slots:
         QObject *bar = h->find(QStringLiteral("progress"));
         bar->setProperty("value", value);
         QCOMPARE(h->find<QQuickItem>(QStringLiteral("progressFill"), bar)->width(), filled);
+    }
+
+    // The shared secondary text style reaches QML whole, and follows the brightness.
+    void secondaryBodyStyleFollowsTheTheme()
+    {
+        auto *text = h->find<QQuickItem>(QStringLiteral("secondaryBody"));
+        QObject *theme = h->singleton("Theme");
+        QVERIFY(text && theme);
+        for (const int mode : { 1, 2 }) { // Light, Dark
+            theme->setProperty("mode", mode);
+            QCOMPARE(text->property("font").value<QFont>().pixelSize(), 16);
+            QCOMPARE(text->property("lineHeight").toDouble(), 1.45);
+            QCOMPARE(
+                text->property("color").value<QColor>(), theme->property("onSurfaceVariant").value<QColor>());
+        }
+        // No system bars over a desktop window.
+        QCOMPARE(text->property("leftPadding").toDouble(), 0.0);
+        QCOMPARE(text->property("bottomPadding").toDouble(), 0.0);
     }
 
     void prefixedLineShowsItsTextsLiterally()

@@ -1,7 +1,5 @@
 #include "discovery/multicast/MulticastSocket.h"
 
-#include "core/logging/Loggers.h"
-
 #include <algorithm>
 
 MulticastSocket::MulticastSocket(QObject *parent)
@@ -40,8 +38,6 @@ bool MulticastSocket::bind(quint16 port)
     const auto sharing = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
     if (!m_socket.bind(QHostAddress::AnyIPv4, port, sharing)) {
         m_error = m_socket.errorString();
-        qCWarning(lcMulticast, "Cannot bind a multicast socket to port %u: %s", unsigned(port),
-            qUtf8Printable(m_error));
         return false;
     }
     applyOptions();
@@ -57,8 +53,6 @@ int MulticastSocket::joinGroup(const QHostAddress &group, const QList<QNetworkIn
             m_joined.append(interface);
         } else {
             m_error = m_socket.errorString();
-            qCWarning(lcMulticast, "Cannot join %s on %s: %s", qUtf8Printable(group.toString()),
-                qUtf8Printable(interface.name()), qUtf8Printable(m_error));
         }
     }
     return joined;
@@ -96,9 +90,12 @@ bool MulticastSocket::send(
         datagram.setInterfaceIndex(uint(interfaceIndex));
     if (m_socket.writeDatagram(datagram) == payload.size())
         return true;
-    m_error = m_socket.errorString();
-    qCWarning(lcMulticast, "Cannot send to %s port %u: %s", qUtf8Printable(group.toString()), unsigned(port),
-        qUtf8Printable(m_error));
+    const QString link
+        = interfaceIndex > 0 ? QNetworkInterface::interfaceNameFromIndex(interfaceIndex) : QString();
+    m_error = QStringLiteral("Cannot send to %1 port %2%3: %4")
+                  .arg(group.toString())
+                  .arg(port)
+                  .arg(link.isEmpty() ? QString() : QStringLiteral(" on ") + link, m_socket.errorString());
     return false;
 }
 

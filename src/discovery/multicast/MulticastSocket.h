@@ -21,8 +21,8 @@
 //       socket.send(payload, group, port);
 //   }
 //
-// Failures are logged at WARNING on "Multicast" and reported by the return values; errorString()
-// holds the last error.
+// Failures are reported by the return values and errorString() tells the last one (a failed
+// send also names its group, port and interface); the caller logs it, once.
 class MulticastSocket final : public QObject
 {
     Q_OBJECT
@@ -36,8 +36,8 @@ public:
 
     // Binds 0.0.0.0:port (0: a port the system chooses) and sets TTL and loopback. False on failure.
     bool bind(quint16 port = 0);
-    // Joins group on each interface; returns how many joins succeeded. A failed join is logged
-    // (with the interface's name) and the next interface follows.
+    // Joins group on each interface; returns how many joins succeeded. After a failed join the
+    // next interface follows.
     int joinGroup(const QHostAddress &group, const QList<QNetworkInterface> &interfaces);
     // Interfaces on which a group was joined, in joining order.
     QList<QNetworkInterface> joinedInterfaces() const { return m_joined; }
@@ -50,7 +50,7 @@ public:
     bool loopback() const { return m_loopback; }
 
     // Sends one datagram; with an interface index above 0 it leaves through that interface,
-    // otherwise where the routing table sends the group. Returns false (and logs) on failure.
+    // otherwise where the routing table sends the group. Returns false on failure.
     bool send(const QByteArray &payload, const QHostAddress &group, quint16 port, int interfaceIndex = 0);
 
     bool isBound() const;

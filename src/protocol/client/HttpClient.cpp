@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "core/platform/EventLoopTurn.h"
 #include "core/records/CancelHandle.h"
 #include "core/records/JsonReading.h"
 #include "protocol/client/HttpError.h"
@@ -21,11 +22,29 @@ namespace {
 
 using std::chrono::milliseconds;
 
-struct ReplyDeleter
+// The reply of one exchange, let go through the event loop once the exchange is over. Its
+// manager may be gone by then (with the client), and the reply with it.
+class ReplyHandle
 {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+public:
+    explicit ReplyHandle(QNetworkReply *reply)
+        : m_reply(reply)
+    { }
+    ReplyHandle(const ReplyHandle &) = delete;
+    ReplyHandle &operator=(const ReplyHandle &) = delete;
+    ~ReplyHandle()
+    {
+        if (m_reply)
+            m_reply->deleteLater();
+    }
+
+    QNetworkReply *get() const { return m_reply; }
+    QNetworkReply *operator->() const { return m_reply; }
+    explicit operator bool() const { return !m_reply.isNull(); }
+
+private:
+    QPointer<QNetworkReply> m_reply;
 };
-using ReplyHandle = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
 QString endpointText(const QUrl &url)
 {
@@ -252,6 +271,35 @@ QNetworkAccessManager &HttpClient::manager()
     return *m_manager;
 }
 
+void HttpClient::retireManager()
+{
+    // Clearing the manager's connection cache would stop its HTTP thread and with it every
+    // exchange in flight; a new manager starts without kept-alive connections instead, and the
+    // old one goes once its last exchange has ended.
+    QNetworkAccessManager *retired = std::exchange(m_manager, nullptr);
+    if (retired && !m_exchangesInFlight.contains(retired))
+        retired->deleteLater();
+}
+
+HttpClient::ManagerUse::ManagerUse(HttpClient &client, QNetworkAccessManager &manager)
+    : m_client(&client)
+    , m_manager(&manager)
+{
+    ++client.m_exchangesInFlight[m_manager];
+}
+
+HttpClient::ManagerUse::~ManagerUse()
+{
+    if (!m_client)
+        return;
+    const auto count = m_client->m_exchangesInFlight.find(m_manager);
+    if (count != m_client->m_exchangesInFlight.end() && --count.value() == 0) {
+        m_client->m_exchangesInFlight.erase(count);
+        if (m_manager != m_client->m_manager)
+            m_manager->deleteLater();
+    }
+}
+
 QCoro::Task<HttpReply> HttpClient::get(const QUrl &url)
 {
     return send(HttpClientRequest { .method = "GET", .url = url });
@@ -276,7 +324,7 @@ QCoro::Task<HttpReply> HttpClient::send(HttpClientRequest request)
     if (m_store.hasLivePins(host, port)) {
         const std::optional<QString> observed = m_store.observedFingerprint(host, port);
         if (observed && !m_store.pinsAllow(*observed, host, port))
-            manager().clearConnectionCache();
+            retireManager();
     }
 
     QNetworkRequest networkRequest(request.url);
@@ -300,7 +348,9 @@ QCoro::Task<HttpReply> HttpClient::send(HttpClientRequest request)
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
 
     QNetworkAccessManager &network = manager();
-    ReplyHandle reply(request.bodyDevice
+    const ManagerUse use(*this, network);
+    const QPointer<HttpClient> self(this);
+    const ReplyHandle reply(request.bodyDevice
             ? network.sendCustomRequest(networkRequest, request.method, request.bodyDevice)
             : request.method == "GET"
             ? network.get(networkRequest)
@@ -308,8 +358,11 @@ QCoro::Task<HttpReply> HttpClient::send(HttpClientRequest request)
     const QPointer<ExchangeWatch> watch = new ExchangeWatch(reply.get(), m_options, m_store, request);
 
     co_await reply.get();
+    // The reply resumes this inside its signal (an abort by the time limit, a cancel), and the
+    // caller may destroy this client, its manager and the reply as soon as the answer is in.
+    co_await NextEventLoopTurn();
 
-    if (!watch)
+    if (!self || !reply || !watch)
         throw HttpError(
             HttpError::Kind::other, QStringLiteral("The request to %1 was dropped").arg(url), url);
     if (watch->canceled())
@@ -340,7 +393,7 @@ QCoro::Task<HttpReply> HttpClient::send(HttpClientRequest request)
             reply->errorString(), url);
     }
 
-    HttpReply answer = readReply(*reply, status);
+    HttpReply answer = readReply(*reply.get(), status);
     // The decision was made at the handshake; a reply from a connection opened before a pin
     // came is checked here, so that no answer of an unpinned certificate gets through.
     if (!answer.peerFingerprint.isEmpty() && !m_store.pinsAllow(answer.peerFingerprint, host, port)) {

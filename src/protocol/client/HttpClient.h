@@ -7,8 +7,10 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -75,12 +77,31 @@ public:
     QCoro::Task<HttpReply> postJson(const QUrl &url, const QByteArray &json);
 
 private:
+    // Counts an exchange against the manager it goes through, so that a retired manager is let
+    // go after its last exchange.
+    class ManagerUse
+    {
+    public:
+        ManagerUse(HttpClient &client, QNetworkAccessManager &manager);
+        ManagerUse(const ManagerUse &) = delete;
+        ManagerUse &operator=(const ManagerUse &) = delete;
+        ~ManagerUse();
+
+    private:
+        QPointer<HttpClient> m_client;
+        QNetworkAccessManager *m_manager;
+    };
+
     QNetworkAccessManager &manager();
+    // Later requests go through a new manager without kept-alive connections; exchanges in
+    // flight end on the old one.
+    void retireManager();
 
     HttpClientOptions m_options;
     TlsFingerprintStore &m_store;
     QSslConfiguration m_tls;
     QNetworkAccessManager *m_manager = nullptr;
+    QHash<QNetworkAccessManager *, int> m_exchangesInFlight;
 };
 
 // A client with the given limits that offers this device's identity and decides certificates

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/theme/ColorScheme.h"
+#include "ui/theme/EdgeInsets.h"
+#include "ui/theme/TextStyle.h"
 
 #include <QColor>
 #include <QFont>
@@ -85,6 +87,8 @@ class AppTheme : public QObject
     Q_PROPERTY(QFont textBodyLarge READ textBodyLarge CONSTANT)
     Q_PROPERTY(QFont textBodyMedium READ textBodyMedium CONSTANT)
     Q_PROPERTY(QFont textLabelLarge READ textLabelLarge CONSTANT)
+    Q_PROPERTY(TextStyle secondaryBodyStyle READ secondaryBodyStyle NOTIFY schemeChanged)
+    Q_PROPERTY(EdgeInsets mediaPadding READ mediaPadding CONSTANT)
 
 public:
     // The values of the "theme_mode" setting.
@@ -171,6 +175,10 @@ public:
     QFont textBodyLarge() const { return sized(16); }
     QFont textBodyMedium() const { return sized(14); }
     QFont textLabelLarge() const { return sized(14, QFont::Medium); }
+    // Secondary paragraphs: body-large, spaced out, in the quieter on-surface-variant colour.
+    TextStyle secondaryBodyStyle() const { return { textBodyLarge(), 1.45, m_scheme.onSurfaceVariant }; }
+    // A desktop window has neither system bars nor an on-screen keyboard over it.
+    EdgeInsets mediaPadding() const { return {}; }
 
 Q_SIGNALS:
     void modeChanged();

@@ -15,7 +15,9 @@ SheetFrame {
         objectName: "confirmButton"
         width: parent ? parent.width : implicitWidth
         text: sheet.confirmLabel
-        padding: 16
+        // The filled button sets its horizontal and vertical padding, which win over `padding`.
+        horizontalPadding: 16
+        verticalPadding: 16
         font: Theme.textBodyLarge
         fillColor: sheet.dangerous ? Theme.error : Theme.primary
         labelColor: sheet.dangerous ? Theme.onError : Theme.onPrimary
