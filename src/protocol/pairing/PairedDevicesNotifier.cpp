@@ -7,6 +7,7 @@
 #include "core/records/JsonDecodeError.h"
 #include "core/records/JsonText.h"
 #include "core/settings/PreferencesStore.h"
+#include "protocol/pairing/PairingToken.h"
 
 QList<FavoriteDevice> readPairedDevices(const PreferencesStore &store)
 {
@@ -57,11 +58,13 @@ std::optional<FavoriteDevice> PairedDevicesNotifier::findByFingerprint(const QSt
 
 std::optional<FavoriteDevice> PairedDevicesNotifier::findById(const QString &id) const
 {
+    // Every record is compared, so the time taken tells nothing about which one matched.
+    std::optional<FavoriteDevice> found;
     for (const FavoriteDevice &device : m_state) {
-        if (device.id == id)
-            return device;
+        if (pairingTokensEqual(id, device.id) && !found)
+            found = device;
     }
-    return std::nullopt;
+    return found;
 }
 
 // The actions hold no co_await: each one reads the state, writes and commits in one turn, which
