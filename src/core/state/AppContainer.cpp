@@ -18,6 +18,8 @@
 #include "protocol/client/PeerClient.h"
 #include "protocol/client/TlsFingerprintStore.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
+#include "protocol/pairing/PairingApprover.h"
+#include "protocol/pairing/PairingRequester.h"
 #include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/ServerNotifier.h"
 
@@ -148,6 +150,23 @@ ServerNotifier &AppContainer::server()
 PeerClient &AppContainer::peerClient()
 {
     return lazy(m_peerClient, [this] { return std::make_unique<PeerClient>(*this); });
+}
+
+PairingRequester &AppContainer::pairingRequester()
+{
+    return lazy(m_pairingRequester, [this] {
+        return std::make_unique<PairingRequester>(pairedDevices(), peerClient(), httpClients().longClient(),
+            fingerprintStore(), notices(), m_localeSettings,
+            PairingRequesterLinks { .refreshDevice
+                = [this](Device device) { return nearbyDevices().refreshDevice(std::move(device)); } });
+    });
+}
+
+PairingApprover &AppContainer::pairingApprover()
+{
+    return lazy(m_pairingApprover, [this] {
+        return std::make_unique<PairingApprover>(ServerContext(*this, server()), pairedDevices());
+    });
 }
 
 NoticeCenter &AppContainer::notices()

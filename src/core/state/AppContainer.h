@@ -23,6 +23,8 @@ class NetworkInfoNotifier;
 class NetworkLogNotifier;
 class NoticeCenter;
 class PairedDevicesNotifier;
+class PairingApprover;
+class PairingRequester;
 class PeerClient;
 class PreferencesStore;
 class SecurityNotifier;
@@ -75,6 +77,9 @@ public:
     HttpClients &httpClients();
     ServerNotifier &server();
     PeerClient &peerClient();
+    // The two sides of a pairing: the request this device sends, and the one it is asked.
+    PairingRequester &pairingRequester();
+    PairingApprover &pairingApprover();
     // Notices asked for by code outside the screens; the window's notice host shows them.
     NoticeCenter &notices();
     // The home page's current tab.
@@ -105,6 +110,8 @@ private:
     std::unique_ptr<HttpClients> m_httpClients;
     std::unique_ptr<ServerNotifier> m_server;
     std::unique_ptr<PeerClient> m_peerClient;
+    std::unique_ptr<PairingRequester> m_pairingRequester;
+    std::unique_ptr<PairingApprover> m_pairingApprover;
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
     std::unique_ptr<Heartbeat> m_heartbeat;
     std::unique_ptr<MulticastDiscovery> m_multicastDiscovery;
