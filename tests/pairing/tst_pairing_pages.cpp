@@ -247,6 +247,18 @@ private Q_SLOTS:
         QVERIFY(m_bob->paired().state().isEmpty());
     }
 
+    // The program ends while the page is shown: the screens go, and the request still gets its
+    // answer first.
+    void endingTheProgramDeclines()
+    {
+        QVERIFY(askThroughTheDialog());
+        m_bob->h.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_alice->noticeText(), QStringLiteral("Bob: Pairing request declined"), 10000);
+        QVERIFY(m_alice->paired().state().isEmpty());
+        QVERIFY(m_bob->paired().state().isEmpty());
+    }
+
     // A second request while the page is open: Alice is told to wait, the page stays, and Bob's
     // answer still reaches the first request.
     void secondRequestWhilePageIsOpen()

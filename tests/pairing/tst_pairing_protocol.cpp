@@ -205,10 +205,11 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        QVERIFY(!m_bob->container().pairingApprover().isRequestPending());
+        const bool pending = m_bob->container().pairingApprover().isRequestPending();
         m_bobsUser.reset();
         m_bob->stopServer();
         m_bob.reset();
+        QVERIFY(!pending);
     }
 
     // An approval gives both sides a record of the other: each record's id is the token its
@@ -301,6 +302,25 @@ private Q_SLOTS:
         QCOMPARE(aliceNotices->last(), QStringLiteral("info: Paired with Bob"));
         QVERIFY(paired(*m_bob).findByFingerprint(m_alice->fingerprint()));
         QVERIFY(!paired(*m_bob).findByFingerprint(m_carol->fingerprint()));
+    }
+
+    // A restart of the server while the page is shown does not let a second request in beside it.
+    void restartKeepsTheRequestPending()
+    {
+        const auto carolNotices = watchNotices(*m_carol);
+        QCoro::Task<void> first = pair(*m_alice, *m_bob);
+        QTRY_COMPARE(m_bobsUser->shown.size(), 1);
+        m_bob->stopServer();
+        QVERIFY(m_bob->startServer());
+        QVERIFY(!m_bob->container().server().state()->pairFingerprint);
+
+        waitForTask(pair(*m_carol, *m_bob));
+        QCOMPARE(carolNotices->last(), QStringLiteral("error: Bob: Blocked by another session"));
+        QCOMPARE(m_bobsUser->shown.size(), 1);
+        m_bobsUser->choose(UserAtPage::Choice::decline);
+        waitForTask(std::move(first));
+        QTRY_VERIFY(!m_bob->container().pairingApprover().isRequestPending());
+        QVERIFY(paired(*m_bob).state().isEmpty());
     }
 
     // With pairing requests blocked only a device that is paired (with a pairId) may ask again.

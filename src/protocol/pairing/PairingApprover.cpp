@@ -11,14 +11,6 @@ namespace {
 
 constexpr qint64 kMaxPort = 65535;
 
-// The channel is answered from the page while the request's coroutine waits on its signal; the
-// coroutine may drop the last reference in that very emission, so deletion waits for the loop.
-std::shared_ptr<AnswerChannel> makeAnswerChannel()
-{
-    return std::shared_ptr<AnswerChannel>(
-        new AnswerChannel, [](AnswerChannel *channel) { channel->deleteLater(); });
-}
-
 } // namespace
 
 PairingApprover::PairingApprover(ServerContext server, PairedDevicesNotifier &pairedDevices, QObject *parent)
@@ -36,10 +28,15 @@ void PairingApprover::setScreens(PairingApproverScreens screens)
 
 std::optional<int> PairingApprover::blockedStatus(const std::optional<QString> &requester) const
 {
+    // The request being asked about counts also when a restart has dropped it from the server's
+    // state: its page is still shown, and a second page would leave one of them unanswered.
     const std::optional<ServerState> state = m_server.stateOrNone();
-    if (!state || !state->pairFingerprint)
+    std::optional<QString> pending = state ? state->pairFingerprint : std::nullopt;
+    if (!pending && isRequestPending())
+        pending = m_pendingFingerprint;
+    if (!pending)
         return std::nullopt;
-    return requester && *state->pairFingerprint == *requester ? 429 : 409;
+    return requester && *pending == *requester ? 429 : 409;
 }
 
 bool PairingApprover::isRequestPending() const
@@ -76,8 +73,9 @@ QCoro::Task<HttpResponse> PairingApprover::askUser(
     const QString alias = logSafe(request.info.alias);
     addNetworkLog(QStringLiteral("[TCP] Received /PAIR from %1, %2").arg(alias, ip));
 
-    std::shared_ptr<AnswerChannel> channel = makeAnswerChannel();
+    std::shared_ptr<AnswerChannel> channel = AnswerChannel::create();
     m_pending = channel;
+    m_pendingFingerprint = fingerprint;
     m_server.update([&](const ServerState &state) {
         return state.copyWith({ .pairFingerprint = fingerprint, .pairResponseHandler = channel });
     });

@@ -70,4 +70,5 @@ private:
     // The channel of the request being asked about, also while the server's state is gone (a
     // restart), so that the page's answer still ends it.
     std::shared_ptr<AnswerChannel> m_pending;
+    QString m_pendingFingerprint;
 };

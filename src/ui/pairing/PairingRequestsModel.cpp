@@ -1,6 +1,7 @@
 #include "ui/pairing/PairingRequestsModel.h"
 
 #include <QCoro/QCoroSignal>
+#include <QPointer>
 
 #include "core/records/PeerText.h"
 #include "core/state/AppContainer.h"
@@ -33,10 +34,10 @@ PairingRequestsModel::~PairingRequestsModel()
 
 void PairingRequestsModel::declineForExit()
 {
-    if (const int requestId = m_currentId) {
-        m_context.container->pairingApprover().answerPairRequest(false);
-        Q_EMIT pageClosed(requestId);
-    }
+    if (m_currentId == 0)
+        return;
+    m_context.container->pairingApprover().answerPairRequest(false);
+    m_pageGone->close();
 }
 
 PairingRequestsModel *PairingRequestsModel::create(QQmlEngine *qmlEngine, QJSEngine *jsEngine)
@@ -62,17 +63,20 @@ QCoro::Task<bool> PairingRequestsModel::showPage(FavoriteDevice record)
     if (!ShellBridge::navigatorOf(m_engine))
         co_return false;
     const int requestId = ++m_lastId;
+    const std::shared_ptr<AnswerChannel> gone = AnswerChannel::create();
     m_currentId = requestId;
     m_shown = false;
     m_record = record;
+    m_pageGone = gone;
     Q_EMIT pageRequested(requestId, favoriteToMap(record));
-    if (m_shown) {
-        while (co_await qCoro(this, &PairingRequestsModel::pageClosed) != requestId) { }
-    }
     const bool shown = m_shown;
-    if (m_currentId == requestId) {
+    QPointer<PairingRequestsModel> self(this);
+    if (shown && !gone->isClosed())
+        co_await qCoro(gone.get(), &AnswerChannel::finished);
+    if (self && m_currentId == requestId) {
         m_currentId = 0;
         m_record.reset();
+        m_pageGone.reset();
     }
     co_return shown;
 }
@@ -125,5 +129,5 @@ void PairingRequestsModel::pageLeft(int requestId)
     m_context.container->pairingApprover().answerPairRequest(false);
     // The page goes away inside the navigator's own handling; the request carries on afterwards.
     QMetaObject::invokeMethod(
-        this, [this, requestId] { Q_EMIT pageClosed(requestId); }, Qt::QueuedConnection);
+        m_pageGone.get(), [gone = m_pageGone] { gone->close(); }, Qt::QueuedConnection);
 }

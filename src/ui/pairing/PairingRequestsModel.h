@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QVariantMap>
 
+#include "core/records/AnswerChannel.h"
 #include "core/records/FavoriteDevice.h"
 #include "ui/shell/QmlBridge.h"
 
@@ -41,7 +42,6 @@ Q_SIGNALS:
     void pageRequested(int requestId, const QVariantMap &device);
     // `name` is how the notice names the peer.
     void approved(int requestId, const QString &name);
-    void pageClosed(int requestId);
 
 private:
     QCoro::Task<bool> showPage(FavoriteDevice record);
@@ -56,4 +56,7 @@ private:
     bool m_shown = false;
     bool m_storing = false;
     std::optional<FavoriteDevice> m_record;
+    // Closed once the current page has gone; the request's coroutine holds it too, so it outlives
+    // this model when the screens go first.
+    std::shared_ptr<AnswerChannel> m_pageGone;
 };
