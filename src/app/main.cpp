@@ -5,6 +5,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "core/logging/Loggers.h"
+#include "core/platform/DesktopPowerEvents.h"
 #include "ui/shell/AppSession.h"
 
 Q_IMPORT_QML_PLUGIN(OrvantaPlugin)
@@ -31,6 +32,9 @@ QCoro::Task<void> start(AppSession &session, QStringList arguments)
 
 int main(int argc, char *argv[])
 {
+    // Before anything else: a session that ends while the program starts must not kill it
+    // half-way through writing its files.
+    DesktopPowerEvents::holdTermination();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));

@@ -5,12 +5,10 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
-#include <QPromise>
 
 #include "core/logging/LogSafe.h"
 #include "core/platform/Platform.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/IpRange.h"
@@ -60,9 +58,9 @@ QCoro::Task<std::optional<Device>> askSubnetHost(NearbyDevicesNotifier &nearby, 
 
 } // namespace
 
-DeviceScanner::DeviceScanner(AppContainer &container, QObject *parent)
+DeviceScanner::DeviceScanner(DeviceScannerParts parts, QObject *parent)
     : QObject(parent)
-    , m_container(container)
+    , m_parts(std::move(parts))
 { }
 
 DeviceScanner::~DeviceScanner()
@@ -73,7 +71,7 @@ DeviceScanner::~DeviceScanner()
 
 bool DeviceScanner::serverRuns() const
 {
-    return m_container.server().state().has_value();
+    return m_parts.server.state().has_value();
 }
 
 const DeviceScanner::DevicePool *DeviceScanner::subnetPool(const QString &localAddress) const
@@ -84,13 +82,13 @@ const DeviceScanner::DevicePool *DeviceScanner::subnetPool(const QString &localA
 
 QCoro::Task<void> DeviceScanner::quickScan()
 {
-    if (!serverRuns() || m_container.nearbyDevices().state().scanningNow)
+    if (!serverRuns() || m_parts.nearbyDevices.state().scanningNow)
         co_return;
     std::exception_ptr failure;
     try {
         co_await scanDebounced(false);
-        if (m_container.settings().state().multicastScan)
-            m_container.multicastDiscovery().announceDevice(false, false);
+        if (m_parts.settings.state().multicastScan)
+            m_parts.multicast.announceDevice(false, false);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -100,7 +98,7 @@ QCoro::Task<void> DeviceScanner::quickScan()
 
 QCoro::Task<void> DeviceScanner::quickScanAction()
 {
-    if (m_container.nearbyDevices().state().scanningNow)
+    if (m_parts.nearbyDevices.state().scanningNow)
         co_return;
     co_await quickScan();
 }
@@ -108,45 +106,41 @@ QCoro::Task<void> DeviceScanner::quickScanAction()
 QCoro::Task<void> DeviceScanner::scanDebounced(bool force)
 {
     for (;;) {
-        if (m_quickScanRun) {
-            const QFuture<void> running = m_quickScanRun->done;
-            co_await running;
+        if (m_quickScan.isRunning()) {
+            const JoinableRun running = m_quickScan;
+            co_await running.join();
             co_return;
         }
-        Heartbeat &heartbeat = m_container.heartbeat();
+        Heartbeat &heartbeat = m_parts.heartbeat;
         if (heartbeat.isPassRunning()) {
             // The pass and the quick scan would ask the same devices twice.
             co_await heartbeat.waitForRunningPass();
             continue;
         }
         if (!force && m_lastQuickScanEnd
-            && m_lastQuickScanEnd->msecsTo(m_container.discoveryClock().now()) < kQuickScanIntervalMs)
+            && m_lastQuickScanEnd->msecsTo(m_parts.clock.now()) < kQuickScanIntervalMs)
             co_return;
         break;
     }
 
-    QPromise<void> promise;
-    promise.start();
-    const quint64 run = ++m_lastQuickScanRunId;
-    m_quickScanRun = QuickScanRun { run, promise.future() };
+    const JoinableRun run = JoinableRun::begin(this);
+    m_quickScan = run;
     std::exception_ptr failure;
     try {
         co_await quickScanBody();
     } catch (...) {
         failure = std::current_exception();
     }
-    m_lastQuickScanEnd = m_container.discoveryClock().now();
-    if (m_quickScanRun && m_quickScanRun->id == run)
-        m_quickScanRun.reset();
-    promise.finish();
+    m_lastQuickScanEnd = m_parts.clock.now();
+    run.finish();
     if (failure)
         std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> DeviceScanner::quickScanBody()
 {
-    NearbyDevicesNotifier &nearby = m_container.nearbyDevices();
-    Heartbeat &heartbeat = m_container.heartbeat();
+    NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
+    Heartbeat &heartbeat = m_parts.heartbeat;
     heartbeat.pruneStale();
 
     const QSet<QString> busy = heartbeat.busyFingerprints();
@@ -173,7 +167,7 @@ QCoro::Task<void> DeviceScanner::quickScanBody()
 
 QCoro::Task<void> DeviceScanner::smartScan(bool quick, bool force)
 {
-    NearbyDevicesNotifier &nearby = m_container.nearbyDevices();
+    NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
     if (!serverRuns() || nearby.state().scanningNow)
         co_return;
     nearby.setScanning(true);
@@ -190,13 +184,13 @@ QCoro::Task<void> DeviceScanner::smartScan(bool quick, bool force)
 
 QCoro::Task<void> DeviceScanner::smartScanSteps(bool quick, bool force)
 {
-    const SettingsState settings = m_container.settings().state();
+    const SettingsState settings = m_parts.settings.state();
 
     if (!quick)
         co_await scanDebounced(force);
 
     if (settings.mdnsScan) {
-        MdnsDiscovery &mdns = m_container.mdnsDiscovery();
+        MdnsDiscovery &mdns = m_parts.mdns;
         if (quick) {
             // A browse that runs already is kept; the start is not waited for.
             mdns.startBrowsing();
@@ -207,21 +201,21 @@ QCoro::Task<void> DeviceScanner::smartScanSteps(bool quick, bool force)
         }
     }
     if (settings.multicastScan)
-        m_container.multicastDiscovery().announceDevice(quick || force, true);
+        m_parts.multicast.announceDevice(quick || force, true);
     // Peers that heard the announcements say hello meanwhile, so the checks below find them
     // registered instead of asking them again.
     if (settings.multicastScan || settings.mdnsScan)
         co_await QCoro::sleepFor(kAnnouncementSettleTime);
 
-    co_await recheckPaired(m_container.pairedDevices().state());
+    co_await recheckPaired(m_parts.pairedDevices.state());
 
     if (!settings.fullNetScan)
         co_return;
-    const qint64 port = m_container.settings().state().port;
-    const QSet<QString> pairedIps = pairedAddresses(m_container.pairedDevices().state());
+    const qint64 port = m_parts.settings.state().port;
+    const QSet<QString> pairedIps = pairedAddresses(m_parts.pairedDevices.state());
     const bool rangeUsed
         = settings.scanIpRange ? co_await scanIpRange(pairedIps, port, *settings.scanIpRange) : false;
-    const QStringList subnets = localSubnets(m_container.networkInfo().legacyScanAddresses());
+    const QStringList subnets = localSubnets(m_parts.networkInfo.legacyScanAddresses());
     if (rangeUsed || quick || subnets.isEmpty())
         co_return;
 
@@ -241,7 +235,7 @@ QCoro::Task<void> DeviceScanner::smartScanSteps(bool quick, bool force)
 
 QCoro::Task<void> DeviceScanner::recheckPaired(QList<FavoriteDevice> paired)
 {
-    NearbyDevicesNotifier &nearby = m_container.nearbyDevices();
+    NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
     const QList<FavoriteDevice> targets = pairedRecheckTargets(paired, nearby.state().devices);
     if (targets.isEmpty())
         co_return;
@@ -260,7 +254,7 @@ QCoro::Task<void> DeviceScanner::recheckPaired(QList<FavoriteDevice> paired)
 
 QCoro::Task<bool> DeviceScanner::scanIpRange(QSet<QString> pairedIps, qint64 port, QString rangeText)
 {
-    NearbyDevicesNotifier &nearby = m_container.nearbyDevices();
+    NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
     if (rangeText.trimmed().isEmpty())
         co_return false;
     const std::optional<IpRange> range = parseIpRange(rangeText);
@@ -291,7 +285,7 @@ QCoro::Task<bool> DeviceScanner::scanIpRange(QSet<QString> pairedIps, qint64 por
 QCoro::AsyncGenerator<Device> DeviceScanner::scanSubnet(
     QString localAddress, qint64 port, QSet<QString> pairedIps, std::optional<int> limit)
 {
-    NearbyDevicesNotifier &nearby = m_container.nearbyDevices();
+    NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
     const QStringList hosts = subnetScanHosts(localAddress, withNearbyAddresses(pairedIps, nearby));
     if (const auto previous = m_subnetPools.find(localAddress); previous != m_subnetPools.end())
         previous->second->cancel();
@@ -315,7 +309,7 @@ QCoro::AsyncGenerator<Device> DeviceScanner::scanSubnet(
 QCoro::Task<void> DeviceScanner::scanSubnetTracked(
     QSet<QString> pairedIps, QString localAddress, qint64 port, std::optional<int> limit)
 {
-    NearbyDevicesNotifier &nearby = m_container.nearbyDevices();
+    NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
     if (nearby.state().runningIps.contains(localAddress))
         co_return;
     std::set<QString> running = nearby.state().runningIps;
@@ -341,9 +335,9 @@ QCoro::Task<void> DeviceScanner::scanSubnetTracked(
 
 QCoro::Task<bool> DeviceScanner::restartDiscovery()
 {
-    MulticastDiscovery &multicast = m_container.multicastDiscovery();
+    MulticastDiscovery &multicast = m_parts.multicast;
     multicast.forgetInterfaces();
-    if (m_container.settings().state().multicastScan && m_container.nearbyDevices().state().discoverable) {
+    if (m_parts.settings.state().multicastScan && m_parts.nearbyDevices.state().discoverable) {
         multicast.startListener();
         if (serverRuns()) {
             co_await scanDebounced(false);
@@ -353,9 +347,4 @@ QCoro::Task<bool> DeviceScanner::restartDiscovery()
     }
     co_await multicast.stopListener();
     co_return false;
-}
-
-QCoro::Task<void> forceSmartScan(AppContainer &container)
-{
-    co_await container.deviceScanner().smartScan(false, true);
 }

@@ -7,17 +7,40 @@
 #include <QCoro/QCoroAsyncGenerator>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
-#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
+#include "core/async/JoinableRun.h"
 #include "core/records/Device.h"
 #include "core/records/FavoriteDevice.h"
 #include "discovery/BoundedTaskPool.h"
 
-class AppContainer;
+#include "discovery/DiscoveryClock.h"
+
+class Heartbeat;
+class MdnsDiscovery;
+class MulticastDiscovery;
+class NearbyDevicesNotifier;
+class NetworkInfoNotifier;
+class PairedDevicesNotifier;
+class ServerNotifier;
+class SettingsNotifier;
+
+// What the scans read and the discovery parts they drive.
+struct DeviceScannerParts
+{
+    ServerNotifier &server;
+    SettingsNotifier &settings;
+    PairedDevicesNotifier &pairedDevices;
+    NetworkInfoNotifier &networkInfo;
+    NearbyDevicesNotifier &nearbyDevices;
+    Heartbeat &heartbeat;
+    MulticastDiscovery &multicast;
+    MdnsDiscovery &mdns;
+    DiscoveryClock clock;
+};
 
 // The active ways of finding peers, beside the passive ones (announcements, mDNS, heartbeat):
 //
@@ -42,7 +65,7 @@ public:
 
     using DevicePool = BoundedTaskPool<std::optional<Device>>;
 
-    explicit DeviceScanner(AppContainer &container, QObject *parent = nullptr);
+    explicit DeviceScanner(DeviceScannerParts parts, QObject *parent = nullptr);
     ~DeviceScanner() override;
 
     // When a server runs and no smart scan runs: the debounced quick scan, then one announcement
@@ -80,7 +103,7 @@ public:
         QSet<QString> pairedIps, QString localAddress, qint64 port, std::optional<int> limit = std::nullopt);
 
     // A heartbeat pass does not start while a quick scan runs.
-    bool isQuickScanRunning() const { return m_quickScanRun.has_value(); }
+    bool isQuickScanRunning() const { return m_quickScan.isRunning(); }
     std::optional<QDateTime> lastQuickScanEnd() const { return m_lastQuickScanEnd; }
     // The pool of the last scan of a subnet (kept after it ended), or null.
     const DevicePool *subnetPool(const QString &localAddress) const;
@@ -90,18 +113,9 @@ private:
     QCoro::Task<void> smartScanSteps(bool quick, bool force);
     bool serverRuns() const;
 
-    AppContainer &m_container;
-    // The quick scan that runs now; its callers and those that join it wait for `done`.
-    struct QuickScanRun
-    {
-        quint64 id;
-        QFuture<void> done;
-    };
-    std::optional<QuickScanRun> m_quickScanRun;
-    quint64 m_lastQuickScanRunId = 0;
+    DeviceScannerParts m_parts;
+    // The quick scan that runs now (or ran last); concurrent callers join it.
+    JoinableRun m_quickScan;
     std::optional<QDateTime> m_lastQuickScanEnd;
     std::map<QString, std::shared_ptr<DevicePool>> m_subnetPools;
 };
-
-// The refresh controls' scan: the smart scan, forced.
-QCoro::Task<void> forceSmartScan(AppContainer &container);

@@ -6,11 +6,9 @@
 #include "core/logging/LogSafe.h"
 #include "core/logging/Loggers.h"
 #include "core/platform/Platform.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
 #include "discovery/BoundedTaskPool.h"
 #include "discovery/NearbyDevicesNotifier.h"
-#include "protocol/server/ServerNotifier.h"
 
 int HeartbeatOptions::defaultBatchSize()
 {
@@ -29,31 +27,9 @@ Heartbeat::Heartbeat(
     m_timer.start(m_options.interval);
 }
 
-namespace {
-
-QCoro::Task<std::optional<Device>> checkResult(QCoro::Task<std::pair<QString, std::optional<Device>>> check)
-{
-    co_return (co_await std::move(check)).second;
-}
-
-} // namespace
-
-HeartbeatLinks Heartbeat::linksTo(AppContainer &container)
-{
-    HeartbeatLinks links;
-    links.serverState = [&container] { return container.server().state(); };
-    links.checkDevice = [&container](QString ip, qint64 port, QString fingerprint) {
-        return checkResult(
-            container.nearbyDevices().checkDevice(std::move(ip), port, std::move(fingerprint)));
-    };
-    return links;
-}
-
 Heartbeat::~Heartbeat()
 {
     *m_alive = false;
-    // Waiters are left suspended: what they would go on with belongs to the dying container.
-    m_passWaiters.clear();
     m_timer.stop();
     if (m_cancelRunningPool)
         m_cancelRunningPool();
@@ -76,7 +52,7 @@ void Heartbeat::setOutgoingSessionsProbe(std::function<QSet<QString>()> probe)
 
 void Heartbeat::scheduleHeartbeat()
 {
-    if (m_passRunning) {
+    if (m_pass.isRunning()) {
         recheckPending();
         return;
     }
@@ -86,8 +62,8 @@ void Heartbeat::scheduleHeartbeat()
 QCoro::Task<void> Heartbeat::runPass()
 {
     const std::shared_ptr<bool> alive = m_alive;
-    const quint64 passId = ++m_passId;
-    m_passRunning = true;
+    const JoinableRun pass = JoinableRun::begin(this);
+    m_pass = pass;
     try {
         co_await heartbeatPass();
     } catch (const std::exception &error) {
@@ -97,7 +73,7 @@ QCoro::Task<void> Heartbeat::runPass()
     }
     if (!*alive)
         co_return;
-    if (m_passId == passId)
+    if (m_pass == pass)
         endPass();
     if (*alive)
         recheckPending();
@@ -105,30 +81,15 @@ QCoro::Task<void> Heartbeat::runPass()
 
 void Heartbeat::endPass()
 {
-    m_passRunning = false;
-    // Resumed here rather than through a queued signal, so a waiter sees the end of exactly
-    // this pass before anything else can start another.
-    const std::shared_ptr<bool> alive = m_alive;
-    for (const std::coroutine_handle<> waiter : std::exchange(m_passWaiters, {})) {
-        waiter.resume();
-        if (!*alive)
-            return;
-    }
+    // Waiters go on from the event loop; one that finds another pass begun meanwhile waits again.
+    m_pass.finish();
     Q_EMIT passFinished();
 }
 
-// Suspends a caller of waitForRunningPass until the running pass ends.
-struct Heartbeat::PassEnd
-{
-    Heartbeat *heartbeat;
-    bool await_ready() const noexcept { return !heartbeat->m_passRunning; }
-    void await_suspend(std::coroutine_handle<> waiter) { heartbeat->m_passWaiters.push_back(waiter); }
-    void await_resume() const noexcept { }
-};
-
 QCoro::Task<void> Heartbeat::waitForRunningPass()
 {
-    co_await PassEnd { this };
+    const JoinableRun pass = m_pass;
+    co_await pass.join();
 }
 
 QCoro::Task<void> Heartbeat::heartbeatPass()

@@ -13,10 +13,10 @@
 #include <QString>
 #include <QTimer>
 
+#include "core/async/JoinableRun.h"
 #include "core/records/Device.h"
 #include "core/records/ServerState.h"
 
-class AppContainer;
 class NearbyDevicesNotifier;
 
 // What the heartbeat reads of the rest of the program. The container links the real parts;
@@ -65,9 +65,6 @@ public:
     Heartbeat(NearbyDevicesNotifier &nearby, HeartbeatLinks links, HeartbeatOptions options = {},
         QObject *parent = nullptr);
     ~Heartbeat() override;
-    // The links to the container's server and checks. The scans and the outgoing transfers link
-    // themselves in when they are made (setQuickScanProbe, setOutgoingSessionsProbe).
-    static HeartbeatLinks linksTo(AppContainer &container);
 
     // Links that the parts made later fill in.
     void setCheck(decltype(HeartbeatLinks::checkDevice) check);
@@ -80,7 +77,7 @@ public:
     // One pass (completes when its checks are done). Goes through none of the bookkeeping of
     // scheduleHeartbeat; the timer and the re-check use that.
     QCoro::Task<void> heartbeatPass();
-    bool isPassRunning() const { return m_passRunning; }
+    bool isPassRunning() const { return m_pass.isRunning(); }
     // Completes when no pass runs (at once when none does); the quick scan waits here.
     QCoro::Task<void> waitForRunningPass();
 
@@ -106,7 +103,6 @@ private:
         std::optional<Device> result;
     };
 
-    struct PassEnd;
     QCoro::Task<void> runPass();
     void endPass();
     QCoro::Task<CheckOutcome> checkOne(Device device, QDateTime batchStart);
@@ -119,10 +115,8 @@ private:
     HeartbeatLinks m_links;
     HeartbeatOptions m_options;
     QTimer m_timer;
-    bool m_passRunning = false;
-    quint64 m_passId = 0;
-    // Coroutines in waitForRunningPass, resumed when the pass ends.
-    std::vector<std::coroutine_handle<>> m_passWaiters;
+    // The pass that runs now (or ran last); waitForRunningPass joins it.
+    JoinableRun m_pass;
     // Cancels the pool of the running pass, when the heartbeat goes.
     std::function<void()> m_cancelRunningPool;
     // Coroutines that outlive the heartbeat look here before they touch it again.

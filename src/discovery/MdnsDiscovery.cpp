@@ -12,7 +12,6 @@
 #include "core/logging/Loggers.h"
 #include "core/records/Device.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/MdnsAdvertisement.h"
@@ -24,26 +23,6 @@
 #include "discovery/avahi/AvahiServicePublisher.h"
 #include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/ProtocolVersion.h"
-
-// A start or a verification that later callers wait for instead of running their own.
-struct MdnsDiscovery::Run
-{
-    Run() { m_promise.start(); }
-    ~Run() { finish(); }
-
-    void finish()
-    {
-        if (!m_finished) {
-            m_finished = true;
-            m_promise.finish();
-        }
-    }
-    QFuture<void> future() { return m_promise.future(); }
-
-private:
-    QPromise<void> m_promise;
-    bool m_finished = false;
-};
 
 namespace {
 
@@ -94,15 +73,9 @@ QCoro::Task<PublishOutcome> waitForPublication(AvahiServicePublisher *publisher,
 
 } // namespace
 
-QCoro::Task<void> MdnsDiscovery::waitFor(std::shared_ptr<Run> run)
-{
-    QFuture<void> done = run->future();
-    co_await done;
-}
-
-MdnsDiscovery::MdnsDiscovery(AppContainer &container, QObject *parent)
+MdnsDiscovery::MdnsDiscovery(MdnsDiscoveryParts parts, QObject *parent)
     : QObject(parent)
-    , m_container(container)
+    , m_parts(parts)
 { }
 
 MdnsDiscovery::~MdnsDiscovery()
@@ -142,17 +115,18 @@ QCoro::Task<void> MdnsDiscovery::startAdvertising(qint64 port)
 {
     if (m_broadcast)
         co_return;
-    if (m_advertiseStart) {
-        co_await waitFor(m_advertiseStart);
+    if (m_advertiseStart.isRunning()) {
+        const JoinableRun start = m_advertiseStart;
+        co_await start.join();
         co_return;
     }
     QPointer<MdnsDiscovery> self(this);
-    auto run = std::make_shared<Run>();
+    const JoinableRun run = JoinableRun::begin(this);
     m_advertiseStart = run;
     co_await trackMdnsTask(advertise(port), QStringLiteral("advertise startup"));
-    run->finish();
+    run.finish();
     if (self && m_advertiseStart == run)
-        m_advertiseStart.reset();
+        m_advertiseStart = JoinableRun();
 }
 
 QCoro::Task<void> MdnsDiscovery::advertise(qint64 port)
@@ -160,9 +134,9 @@ QCoro::Task<void> MdnsDiscovery::advertise(qint64 port)
     if (!avahiAvailable())
         co_return;
     QPointer<MdnsDiscovery> self(this);
-    const QString name = mdnsServiceName(m_container.settings().state().deviceName);
-    const auto txt = mdnsTxtAttributes(kProtocolVersion, m_container.security().state().certificateHash,
-        m_container.networkInfo().state().localIps);
+    const QString name = mdnsServiceName(m_parts.settings.state().deviceName);
+    const auto txt = mdnsTxtAttributes(
+        kProtocolVersion, m_parts.security.state().certificateHash, m_parts.networkInfo.state().localIps);
 
     const auto fail = [](const QString &error) {
         logWarning(lcMdns, QStringLiteral("Failed to advertise mDNS service"), error);
@@ -215,11 +189,11 @@ void MdnsDiscovery::dropBroadcast()
 QCoro::Task<void> MdnsDiscovery::stopAdvertising()
 {
     QPointer<MdnsDiscovery> self(this);
-    if (std::shared_ptr<Run> start = m_advertiseStart)
-        co_await waitFor(std::move(start));
+    if (const JoinableRun start = m_advertiseStart; start.isRunning())
+        co_await start.join();
     if (!self)
         co_return;
-    m_advertiseStart.reset();
+    m_advertiseStart = JoinableRun();
     if (!m_broadcast)
         co_return;
     const QString name = m_broadcast->name();
@@ -233,22 +207,23 @@ QCoro::Task<void> MdnsDiscovery::startBrowsing()
 {
     if (m_discovery)
         co_return;
-    if (m_browseStart) {
-        co_await waitFor(m_browseStart);
+    if (m_browseStart.isRunning()) {
+        const JoinableRun start = m_browseStart;
+        co_await start.join();
         co_return;
     }
     QPointer<MdnsDiscovery> self(this);
-    auto run = std::make_shared<Run>();
+    const JoinableRun run = JoinableRun::begin(this);
     m_browseStart = run;
     co_await trackMdnsTask(browse(), QStringLiteral("browse startup"));
-    run->finish();
+    run.finish();
     if (self && m_browseStart == run)
-        m_browseStart.reset();
+        m_browseStart = JoinableRun();
 }
 
 QCoro::Task<void> MdnsDiscovery::browse()
 {
-    const QString ownFingerprint = m_container.security().state().certificateHash;
+    const QString ownFingerprint = m_parts.security.state().certificateHash;
     const quint64 generation = ++m_generation;
     if (!avahiAvailable())
         co_return;
@@ -299,11 +274,11 @@ void MdnsDiscovery::dropDiscovery()
 QCoro::Task<void> MdnsDiscovery::stopBrowsing()
 {
     QPointer<MdnsDiscovery> self(this);
-    if (std::shared_ptr<Run> start = m_browseStart)
-        co_await waitFor(std::move(start));
+    if (const JoinableRun start = m_browseStart; start.isRunning())
+        co_await start.join();
     if (!self)
         co_return;
-    m_browseStart.reset();
+    m_browseStart = JoinableRun();
     ++m_generation;
     m_endpoints.clear();
     m_verifications.clear();
@@ -340,12 +315,12 @@ QCoro::Task<void> MdnsDiscovery::verifyResolved(
         co_return;
 
     const QString key = fingerprint ? fingerprint->toLower() : service.name;
-    if (const std::shared_ptr<Run> running = m_verifications.value(key)) {
-        co_await waitFor(running);
+    if (const JoinableRun running = m_verifications.value(key); running.isRunning()) {
+        co_await running.join();
         co_return;
     }
     QPointer<MdnsDiscovery> self(this);
-    auto run = std::make_shared<Run>();
+    const JoinableRun run = JoinableRun::begin(this);
     m_verifications.insert(key, run);
     std::exception_ptr failure;
     try {
@@ -353,7 +328,7 @@ QCoro::Task<void> MdnsDiscovery::verifyResolved(
     } catch (...) {
         failure = std::current_exception();
     }
-    run->finish();
+    run.finish();
     if (self && m_verifications.value(key) == run)
         m_verifications.remove(key);
     if (failure)
@@ -365,9 +340,9 @@ QCoro::Task<void> MdnsDiscovery::verifyMdnsService(
 {
     if (generation != m_generation)
         co_return;
-    NearbyDevicesNotifier &nearby = m_container.nearbyDevices();
+    NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
     const std::optional<Device> known = fingerprint ? nearby.deviceByFingerprint(*fingerprint) : std::nullopt;
-    const QStringList candidates = candidateEndpoints(service, m_container.networkInfo().state().localIps,
+    const QStringList candidates = candidateEndpoints(service, m_parts.networkInfo.state().localIps,
         known ? std::optional<QString>(known->ip) : std::nullopt);
     if (candidates.isEmpty())
         co_return;
@@ -411,7 +386,7 @@ void MdnsDiscovery::useEndpoint(const MdnsService &service, const Device &device
                       .arg(usingKnown ? QStringLiteral("Using known endpoint") : QStringLiteral("Verified"),
                           logSafe(service.name), endpoint.ip)
                       .arg(endpoint.port));
-    m_container.nearbyDevices().markPresence(endpoint.fingerprint, PresenceSource::mdns);
+    m_parts.nearbyDevices.markPresence(endpoint.fingerprint, PresenceSource::mdns);
 }
 
 void MdnsDiscovery::onServiceLost(const QString &name, quint64 generation)
@@ -423,5 +398,5 @@ void MdnsDiscovery::onServiceLost(const QString &name, quint64 generation)
     if (!endpoint)
         return;
     addNetworkLog(QStringLiteral("[mDNS] Lost %1 at %2").arg(logSafe(name), endpoint->ip));
-    m_container.heartbeat().handleMdnsLost(endpoint->fingerprint, endpoint->ip, endpoint->port);
+    m_parts.heartbeat.handleMdnsLost(endpoint->fingerprint, endpoint->ip, endpoint->port);
 }

@@ -9,14 +9,29 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/async/JoinableRun.h"
 #include "discovery/MdnsEndpoint.h"
 #include "discovery/MdnsService.h"
 
-class AppContainer;
 class AvahiClientConnection;
 class AvahiResolvingBrowser;
 class AvahiServicePublisher;
 struct Device;
+class Heartbeat;
+class NearbyDevicesNotifier;
+class NetworkInfoNotifier;
+class SecurityNotifier;
+class SettingsNotifier;
+
+// What the advertisement and the browse read, and where verified peers go.
+struct MdnsDiscoveryParts
+{
+    SettingsNotifier &settings;
+    SecurityNotifier &security;
+    NetworkInfoNotifier &networkInfo;
+    NearbyDevicesNotifier &nearbyDevices;
+    Heartbeat &heartbeat;
+};
 
 // Advertises this device as a DNS-SD service while its server runs and browses for the services
 // of other instances. A browsed service is only a hint: its addresses are asked in the order of
@@ -37,7 +52,7 @@ public:
     // How long a start waits for the daemon to confirm the advertisement.
     static constexpr int kAdvertiseTimeoutMs = 10'000;
 
-    explicit MdnsDiscovery(AppContainer &container, QObject *parent = nullptr);
+    explicit MdnsDiscovery(MdnsDiscoveryParts parts, QObject *parent = nullptr);
     ~MdnsDiscovery() override;
 
     // Advertises this device on `port`. Does nothing while advertising; a start under way is
@@ -60,10 +75,6 @@ public:
     quint64 generation() const { return m_generation; }
 
 private:
-    struct Run;
-    // Waits for a run that someone else started; `run` stays alive while waited for.
-    static QCoro::Task<void> waitFor(std::shared_ptr<Run> run);
-
     // Whether the daemon can be used now; logs the one warning when it cannot.
     bool avahiAvailable();
     QCoro::Task<void> advertise(qint64 port);
@@ -78,16 +89,16 @@ private:
         MdnsService service, std::optional<QString> fingerprint, quint64 generation);
     void useEndpoint(const MdnsService &service, const Device &device, bool usingKnown);
 
-    AppContainer &m_container;
+    MdnsDiscoveryParts m_parts;
     AvahiClientConnection *m_connection = nullptr;
     bool m_warnedUnavailable = false;
 
     std::unique_ptr<AvahiServicePublisher> m_broadcast;
-    std::shared_ptr<Run> m_advertiseStart;
+    JoinableRun m_advertiseStart;
     std::unique_ptr<AvahiResolvingBrowser> m_discovery;
-    std::shared_ptr<Run> m_browseStart;
+    JoinableRun m_browseStart;
     quint64 m_generation = 0;
     QHash<QString, MdnsEndpoint> m_endpoints;
     // One verification per fingerprint (lower case), or per service name without one.
-    QHash<QString, std::shared_ptr<Run>> m_verifications;
+    QHash<QString, JoinableRun> m_verifications;
 };

@@ -11,7 +11,6 @@
 #include "core/logging/LogWithError.h"
 #include "core/logging/Loggers.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
 #include "discovery/IpRange.h"
 #include "discovery/NearbyDevicesNotifier.h"
@@ -88,19 +87,6 @@ MulticastDiscovery::MulticastDiscovery(SettingsNotifier &settings, SecurityNotif
     , m_links(std::move(links))
     , m_clock(std::move(clock))
 { }
-
-MulticastLinks MulticastDiscovery::linksTo(AppContainer &container)
-{
-    MulticastLinks links;
-    links.serverPort = [&container]() -> std::optional<qint64> {
-        const std::optional<ServerState> &server = container.server().state();
-        return server ? std::optional(server->port) : std::nullopt;
-    };
-    links.helloDevice = [&container](QString ip, qint64 port, std::optional<QString> fingerprint) {
-        return container.nearbyDevices().helloDevice(std::move(ip), port, std::move(fingerprint));
-    };
-    return links;
-}
 
 MulticastDiscovery::~MulticastDiscovery()
 {

@@ -17,7 +17,6 @@
 #include "core/records/Device.h"
 #include "discovery/DiscoveryClock.h"
 
-class AppContainer;
 class MulticastSocket;
 class NearbyDevicesNotifier;
 class SecurityNotifier;
@@ -82,8 +81,6 @@ public:
     MulticastDiscovery(SettingsNotifier &settings, SecurityNotifier &security, NearbyDevicesNotifier &nearby,
         MulticastLinks links, DiscoveryClock clock = {}, QObject *parent = nullptr);
     ~MulticastDiscovery() override;
-    // The links to the container's server and hello exchange.
-    static MulticastLinks linksTo(AppContainer &container);
 
     void setHello(decltype(MulticastLinks::helloDevice) hello);
 

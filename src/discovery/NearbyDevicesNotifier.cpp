@@ -1,8 +1,5 @@
 #include "discovery/NearbyDevicesNotifier.h"
 
-#include <QCoroFuture>
-#include <QPromise>
-
 #include "core/logging/LogSafe.h"
 #include "core/logging/LogWithError.h"
 #include "core/logging/Loggers.h"
@@ -258,8 +255,8 @@ QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::helloDevice(
     const QString key = helloKey(ip, port);
 
     if (const auto running = m_inFlightHellos.constFind(key); running != m_inFlightHellos.constEnd()) {
-        const QFuture<void> ended = running->ended;
-        co_await ended;
+        const JoinableRun hello = *running;
+        co_await hello.join();
         co_return cachedFingerprintCheck(deviceAt(ip), expectedFingerprint);
     }
 
@@ -275,10 +272,8 @@ QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::helloDevice(
     m_helloStartTimes.removeIf([&](const QHash<QString, QDateTime>::iterator it) {
         return it.value().msecsTo(now) >= kHelloReuseMs;
     });
-    QPromise<void> promise;
-    promise.start();
-    const quint64 run = ++m_lastHelloRun;
-    m_inFlightHellos.insert(key, HelloRun { run, promise.future() });
+    const JoinableRun run = JoinableRun::begin(this);
+    m_inFlightHellos.insert(key, run);
     m_helloStartTimes.insert(key, now);
 
     std::optional<Device> result;
@@ -287,9 +282,9 @@ QCoro::Task<std::optional<Device>> NearbyDevicesNotifier::helloDevice(
     } catch (const std::exception &error) {
         logWarning(lcNearbyDevices, QStringLiteral("Hello to %1 failed").arg(ip), error);
     }
-    if (m_inFlightHellos.value(key).id == run)
+    if (m_inFlightHellos.value(key) == run)
         m_inFlightHellos.remove(key);
-    promise.finish();
+    run.finish();
     co_return result;
 }
 

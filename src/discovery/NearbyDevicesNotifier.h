@@ -7,13 +7,13 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
-#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QTimer>
 
+#include "core/async/JoinableRun.h"
 #include "core/records/Device.h"
 #include "core/records/NearbyDevicesState.h"
 #include "discovery/PresenceRecord.h"
@@ -161,13 +161,7 @@ private:
     std::optional<QDateTime> m_lastPresencePurge;
     QTimer m_recheckTimer;
     // Per "<ip>:<port>": the hello that runs now, and when the last one started.
-    struct HelloRun
-    {
-        quint64 id = 0;
-        QFuture<void> ended;
-    };
-    QHash<QString, HelloRun> m_inFlightHellos;
-    quint64 m_lastHelloRun = 0;
+    QHash<QString, JoinableRun> m_inFlightHellos;
     QHash<QString, QDateTime> m_helloStartTimes;
     NearbyDiscoveryLinks m_discoveryLinks;
 };

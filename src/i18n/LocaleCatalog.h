@@ -3,7 +3,7 @@
 #include <QList>
 #include <QLocale>
 
-#include "i18n/AppLocale.h"
+#include "core/records/AppLocale.h"
 
 // The languages the program supports and the one it falls back to. Every match and every list of
 // supported locales is taken from here.

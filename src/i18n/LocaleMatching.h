@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "i18n/AppLocale.h"
+#include "core/records/AppLocale.h"
 
 // One of the device's preferred locales, split into its parts.
 struct DeviceLocale

@@ -121,3 +121,13 @@ AppLocale LocaleSettings::matchDevice() const
 {
     return matchDeviceLocales(m_sources.devicePreferredLocales());
 }
+
+std::function<void(std::optional<AppLocale> locale)> localeSwitch(LocaleSettings &settings)
+{
+    return [&settings](std::optional<AppLocale> locale) {
+        if (locale)
+            settings.applyLocale(*locale);
+        else
+            settings.followDeviceLocale();
+    };
+}

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QStringList>
 
-#include "i18n/AppLocale.h"
+#include "core/records/AppLocale.h"
 #include "i18n/LocaleCatalog.h"
 #include "i18n/LocaleMatching.h"
 #include "i18n/PluralRule.h"
@@ -98,3 +98,7 @@ private:
     std::optional<AppLocale> m_currentLocale;
     bool m_followsDeviceLocale = false;
 };
+
+// What the settings call to switch the texts: applyLocale for a language, followDeviceLocale for
+// none.
+std::function<void(std::optional<AppLocale> locale)> localeSwitch(LocaleSettings &settings);

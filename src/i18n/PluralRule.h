@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "i18n/AppLocale.h"
+#include "core/records/AppLocale.h"
 
 // The candidate texts of a plural text, one per form its language gives; "other" always exists.
 struct PluralCandidates

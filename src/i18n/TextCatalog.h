@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
-#include "i18n/AppLocale.h"
+#include "core/records/AppLocale.h"
 #include "i18n/PluralRule.h"
 #include "i18n/TextArgs.h"
 #include "i18n/TextGroup.h"

@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "i18n/AppLocale.h"
+#include "core/records/AppLocale.h"
 
 // Where the texts of a language come from: the bytes of its translation file, or none when the
 // program carries no file for it.

@@ -8,7 +8,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "i18n/AppLocale.h"
+#include "core/records/AppLocale.h"
 #include "i18n/TextCatalog.h"
 
 class LocaleSettings;

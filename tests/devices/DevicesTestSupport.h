@@ -28,8 +28,7 @@ public:
 class NetworkLogCapture
 {
 public:
-    NetworkLogCapture() { setNetworkLogNotifier(&m_log); }
-    ~NetworkLogCapture() { setNetworkLogNotifier(nullptr); }
+    NetworkLogCapture() { m_log.clear(); }
 
     QStringList lines() const
     {
@@ -41,7 +40,7 @@ public:
     void clear() { m_log.clear(); }
 
 private:
-    NetworkLogNotifier m_log;
+    NetworkLogNotifier m_log { &processNetworkLog() };
 };
 
 inline Device nearbyDevice(const QString &ip, const QString &fingerprint,

@@ -157,13 +157,14 @@ private slots:
         QSignalSpy due(m_nearby.get(), &NearbyDevicesNotifier::recheckDue);
         m_nearby->addPendingFingerprint("aa");
         m_nearby->addPendingFingerprint("bb");
-        m_nearby->scheduleRecheck(50ms);
+        constexpr auto recheckDelay = 50ms;
+        m_nearby->scheduleRecheck(recheckDelay);
         m_nearby->registerDevice(nearbyDevice("192.168.1.5", "aa"));
         QVERIFY(m_nearby->isRecheckScheduled());
         m_nearby->registerDevice(nearbyDevice("192.168.1.6", "bb"));
         QVERIFY(!m_nearby->isRecheckScheduled());
         QVERIFY(m_nearby->pendingFingerprints().isEmpty());
-        QTest::qWait(150);
+        QTest::qWait(int(3 * recheckDelay.count()));
         QCOMPARE(due.count(), 0);
 
         m_nearby->addPendingFingerprint("cc");

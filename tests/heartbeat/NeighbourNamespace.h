@@ -17,6 +17,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QNetworkInterface>
 #include <QProcess>
@@ -33,7 +34,9 @@ public:
         if (!m_holder.waitForStarted())
             qFatal("NeighbourNamespace: cannot start unshare");
         const QString own = QFile::symLinkTarget(QStringLiteral("/proc/self/ns/net"));
-        for (int i = 0; i < 200 && namespacePath().isEmpty(); ++i) {
+        // unshare(1) enters the namespace before it runs sleep; a busy machine may take a while.
+        const QDeadlineTimer deadline(30000);
+        while (namespacePath().isEmpty() && !deadline.hasExpired()) {
             const QString theirs
                 = QFile::symLinkTarget(QStringLiteral("/proc/%1/ns/net").arg(m_holder.processId()));
             if (!theirs.isEmpty() && theirs != own)

@@ -60,8 +60,8 @@ int main(int argc, char **argv)
         TestInstanceOptions { .deviceName = QString::fromLocal8Bit(argv[1]), .discoveryClock = clock });
     AppContainer &container = instance.container();
 
-    NetworkLogNotifier log;
-    setNetworkLogNotifier(&log);
+    NetworkLogNotifier log(&processNetworkLog());
+    log.clear();
     QObject::connect(&log, &NetworkLogNotifier::changed, [&log] {
         if (!log.state().isEmpty())
             say(QStringLiteral("log ") + log.state().last().log);
@@ -131,7 +131,6 @@ int main(int argc, char **argv)
         }
     });
     const int code = app.exec();
-    setNetworkLogNotifier(nullptr);
     instance.stopServer();
     return code;
 }

@@ -10,6 +10,7 @@
 #include "../devices/DevicesTestSupport.h"
 #include "NeighbourNamespace.h"
 #include "TestInstance.h"
+#include "app/DiscoveryWiring.h"
 #include "core/settings/SettingsNotifier.h"
 #include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
@@ -85,7 +86,7 @@ class TestMulticast : public QObject
     std::unique_ptr<TestInstance> m_alice;
     // A peer whose server answers hellos on this namespace's link address.
     std::unique_ptr<TestInstance> m_bob;
-    NetworkLogNotifier m_log;
+    NetworkLogNotifier m_log { &processNetworkLog() };
     ManualClock m_clock;
     std::unique_ptr<MulticastDiscovery> m_multicast;
     // Sends from the neighbour's link address, and from an address outside every private block.
@@ -171,12 +172,11 @@ private Q_SLOTS:
         QVERIFY(m_alice->startServer());
         m_bob = std::make_unique<TestInstance>(TestInstanceOptions { .deviceName = QStringLiteral("Bob") });
         QVERIFY(m_bob->startServer());
-        setNetworkLogNotifier(&m_log);
+        m_log.clear();
     }
 
     void cleanupTestCase()
     {
-        setNetworkLogNotifier(nullptr);
         m_multicast.reset();
         m_alice->stopServer();
         m_bob->stopServer();
@@ -191,7 +191,7 @@ private Q_SLOTS:
     {
         m_clock = ManualClock();
         m_multicast = std::make_unique<MulticastDiscovery>(alice().settings(), alice().security(),
-            aliceNearby(), MulticastDiscovery::linksTo(alice()), DiscoveryClock(m_clock.function()));
+            aliceNearby(), multicastLinks(alice()), DiscoveryClock(m_clock.function()));
         aliceNearby().clearDevices();
         m_log.clear();
     }
@@ -451,8 +451,9 @@ private Q_SLOTS:
         m_alice->stopServer();
         announce({ .force = true, .burst = true });
         announce({ .exit = true });
-        QTRY_COMPARE(ear.heard.size(), 1);
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(ear.heard.size(), 1, 20000);
+        // The rest of a burst, had one begun, would follow within its spacing.
+        QTest::qWait(int(MulticastDiscovery::kBurstCount * MulticastDiscovery::kBurstSpacing.count()));
         QCOMPARE(ear.payloads(),
             QList<QByteArray> { QByteArray("K10|") + m_alice->fingerprint().toLatin1() + "|exit" });
     }

@@ -344,7 +344,7 @@ private slots:
         rig.answering.insert(ipOf(5));
         QTRY_COMPARE(rig.asked, QStringList { ipOf(5) });
         // Checked a moment ago: the next ticks ask nobody until 30 s have passed.
-        QTest::qWait(100);
+        QTest::qWait(int(3 * options.interval.count()));
         QCOMPARE(rig.asked.size(), 1);
         rig.clock.advanceSeconds(30);
         QTRY_COMPARE(rig.asked.size(), 2);

@@ -96,6 +96,8 @@ class TestHttpBody : public QObject
     QIODevice *m_sink = nullptr;
     qint64 m_chunkBytes = 0;
     std::optional<int> m_bodyErrorStatus;
+    // Body bytes the /record handler has read so far.
+    qint64 m_recordedBytes = 0;
 
     std::unique_ptr<HttpServer> makeServer()
     {
@@ -124,8 +126,10 @@ class TestHttpBody : public QObject
             "POST", QStringLiteral("/record"),
             [this](HttpRequest &request) -> Answer {
                 m_bodyErrorStatus.reset();
+                m_recordedBytes = 0;
                 try {
-                    while (co_await request.readBodyChunk()) { }
+                    while (std::optional<QByteArray> piece = co_await request.readBodyChunk())
+                        m_recordedBytes += piece->size();
                 } catch (const HttpBodyError &error) {
                     m_bodyErrorStatus = error.status();
                     throw;
@@ -349,10 +353,11 @@ private slots:
         auto server = makeServer();
         server->setIdleTimeout(300ms);
         m_bodyErrorStatus.reset();
+        m_recordedBytes = 0;
         RawClient client(server->serverPort());
         client.send("POST /record HTTP/1.1\r\nContent-Length: 100000\r\n\r\n" + QByteArray(5000, 'x'));
-        QVERIFY(QTest::qWaitFor([&] { return client.socket.isEncrypted() && client.unsentBytes() == 0; }));
-        QTest::qWait(100);
+        // The handler is inside the body when the client goes away or falls silent.
+        QVERIFY(waitUntil([&] { return m_recordedBytes > 0; }, 20000));
         if (clientAborts)
             client.socket.abort();
         QTRY_VERIFY(m_bodyErrorStatus.has_value());

@@ -27,6 +27,8 @@ class TestHttpServer : public QObject
     TlsIdentity m_clientIdentity;
     Gate m_gate;
     int m_finishedAfterClose = 0;
+    // Handlers of /wait that have begun waiting for the gate.
+    int m_waitingAtGate = 0;
 
     std::unique_ptr<HttpServer> makeServer(const QHostAddress &address = QHostAddress::LocalHost)
     {
@@ -55,6 +57,7 @@ class TestHttpServer : public QObject
             co_return HttpResponse::plainText(200, QStringLiteral("slow"));
         });
         server->addRoute("GET", QStringLiteral("/wait"), [this](HttpRequest &) -> Answer {
+            ++m_waitingAtGate;
             co_await qCoro(&m_gate, &Gate::opened);
             ++m_finishedAfterClose;
             co_return HttpResponse::plainText(200, QStringLiteral("opened"));
@@ -172,9 +175,11 @@ private slots:
     void asynchronousHandlerAnswersLaterWhileOthersAreServed()
     {
         auto server = makeServer();
+        m_waitingAtGate = 0;
         RawClient waiting(server->serverPort());
         waiting.send(get("/wait"));
-        QVERIFY(!waiting.readResponse(300));
+        QTRY_COMPARE_WITH_TIMEOUT(m_waitingAtGate, 1, 20000);
+        QVERIFY(waiting.received.isEmpty());
 
         RawClient other(server->serverPort());
         other.send(get("/hello"));
@@ -334,14 +339,16 @@ private slots:
         QVERIFY(client.waitEncrypted());
         QElapsedTimer elapsed;
         elapsed.start();
+        // At one byte per 50 ms the whole head would take several seconds; each byte alone
+        // arrives well inside the idle timeout.
         const QByteArray head = get("/hello", "X-Slow: " + QByteArray(100, 's') + "\r\n");
-        for (qsizetype i = 0; i < head.size() && client.socket.state() == QAbstractSocket::ConnectedState;
-             ++i) {
-            client.send(head.mid(i, 1));
+        qsizetype sent = 0;
+        for (; sent < head.size() && client.socket.state() == QAbstractSocket::ConnectedState; ++sent) {
+            client.send(head.mid(sent, 1));
             waitUntil([] { return false; }, 50);
         }
-        QVERIFY(client.waitDisconnected(5000));
-        QVERIFY2(elapsed.elapsed() < 2000, QByteArray::number(elapsed.elapsed()));
+        QVERIFY(client.waitDisconnected());
+        QVERIFY2(sent < head.size(), QByteArray::number(elapsed.elapsed()));
         QVERIFY(client.received.isEmpty());
     }
 
@@ -399,6 +406,7 @@ private slots:
     void closeDropsConnectionsAndCanListenAgain()
     {
         m_finishedAfterClose = 0;
+        m_waitingAtGate = 0;
         auto server = makeServer();
         const quint16 port = server->serverPort();
         QVERIFY(port != 0);
@@ -406,13 +414,14 @@ private slots:
         RawClient busy(port);
         busy.send(get("/wait"));
         QVERIFY(idle.waitEncrypted());
-        QVERIFY(QTest::qWaitFor([&] { return server->connectionCount() == 2; }));
+        QTRY_COMPARE_WITH_TIMEOUT(m_waitingAtGate, 1, 20000);
+        QCOMPARE(server->connectionCount(), 2);
 
         server->close();
         QVERIFY(!server->isListening());
         QCOMPARE(server->serverPort(), quint16(0));
-        QVERIFY(idle.waitDisconnected(2000));
-        QVERIFY(busy.waitDisconnected(2000));
+        QVERIFY(idle.waitDisconnected());
+        QVERIFY(busy.waitDisconnected());
         RawClient refused(port);
         QVERIFY(QTest::qWaitFor([&] { return refused.socket.state() == QAbstractSocket::UnconnectedState; }));
         QVERIFY(!refused.socket.isEncrypted());
@@ -432,15 +441,16 @@ private slots:
     void destroyingTheServerWithARunningHandlerIsSafe()
     {
         m_finishedAfterClose = 0;
+        m_waitingAtGate = 0;
         auto server = makeServer();
         RawClient busy(server->serverPort());
         busy.send(get("/wait"));
-        QVERIFY(QTest::qWaitFor([&] { return server->connectionCount() == 1; }));
-        QTest::qWait(50);
+        // The server goes while its handler is suspended, not before the request reached it.
+        QTRY_COMPARE_WITH_TIMEOUT(m_waitingAtGate, 1, 20000);
         server.reset();
         Q_EMIT m_gate.opened();
         QTRY_COMPARE(m_finishedAfterClose, 1);
-        QVERIFY(busy.waitDisconnected(2000));
+        QVERIFY(busy.waitDisconnected());
     }
 
     void listenFailuresAreReported()

@@ -3,7 +3,7 @@
 #include <QMetaType>
 #include <QTest>
 
-#include "i18n/AppLocale.h"
+#include "core/records/AppLocale.h"
 
 Q_DECLARE_METATYPE(AppLocale)
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "AppLocaleTesting.h"
+#include "TranslationLeaves.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -16,27 +17,6 @@ namespace {
 QJsonObject fileTexts(AppLocale locale)
 {
     return parseTranslationFile(readBundledTranslationFile(locale), locale);
-}
-
-// Every leaf of a translation file as key path -> value; plural texts count as one leaf.
-void collectLeaves(const QJsonObject &object, const QString &prefix, QMap<QString, QJsonValue> &leaves)
-{
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString path = prefix.isEmpty() ? it.key() : prefix + QLatin1Char('.') + it.key();
-        if (it->isObject() && !TextGroup::pluralForms(it->toObject()))
-            collectLeaves(it->toObject(), path, leaves);
-        else
-            leaves.insert(path, *it);
-    }
-}
-
-QSet<QString> placeholdersIn(const QString &text)
-{
-    static const QRegularExpression placeholder(QStringLiteral("\\{(\\w+)\\}"));
-    QSet<QString> names;
-    for (const QRegularExpressionMatch &match : placeholder.globalMatch(text))
-        names.insert(match.captured(1));
-    return names;
 }
 
 } // namespace

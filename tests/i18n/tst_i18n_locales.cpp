@@ -2,7 +2,7 @@
 
 #include "AppLocaleTesting.h"
 
-#include "i18n/AppLocale.h"
+#include "core/records/AppLocale.h"
 #include "i18n/LocaleCatalog.h"
 #include "i18n/LocaleMatching.h"
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "AppLocaleTesting.h"
+#include "TranslationLeaves.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -345,34 +346,6 @@ QStringList keysInOrder(const QByteArray &bytes)
     return keys;
 }
 
-// Every leaf as key path -> value; a plural text is one leaf.
-void collectLeaves(const QJsonObject &object, const QString &prefix, QMap<QString, QJsonValue> &leaves)
-{
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString path = prefix.isEmpty() ? it.key() : prefix + QLatin1Char('.') + it.key();
-        if (it->isObject() && !TextGroup::pluralForms(it->toObject()))
-            collectLeaves(it->toObject(), path, leaves);
-        else
-            leaves.insert(path, *it);
-    }
-}
-
-QMap<QString, QJsonValue> leavesOf(const QJsonObject &object)
-{
-    QMap<QString, QJsonValue> leaves;
-    collectLeaves(object, QString(), leaves);
-    return leaves;
-}
-
-QSet<QString> placeholdersIn(const QString &text)
-{
-    static const QRegularExpression placeholder(QStringLiteral("\\{(\\w+)\\}"));
-    QSet<QString> names;
-    for (const QRegularExpressionMatch &match : placeholder.globalMatch(text))
-        names.insert(match.captured(1));
-    return names;
-}
-
 // The key paths a language may leave as the English text.
 QSet<QString> keptEnglish(AppLocale locale)
 {
@@ -392,10 +365,10 @@ const TextArgs sampleArgs { .name = QStringLiteral("Büro-PC"), .n = 7, .version
 
 } // namespace
 
-// Languages whose files are not there yet are skipped by name.
-#define LOAD_OR_SKIP(locale)                                                                                 \
-    if (!loadLanguage(locale))                                                                               \
-    QSKIP(qPrintable(QStringLiteral("assets/i18n/%1.json is not there yet").arg(languageTag(locale))))
+// Every language ships its own file; one that is missing would silently show English.
+#define LOAD_OR_FAIL(locale)                                                                                 \
+    QVERIFY2(loadLanguage(locale),                                                                           \
+        qPrintable(QStringLiteral("assets/i18n/%1.json is missing").arg(languageTag(locale))))
 
 class TestTranslationFiles : public QObject
 {
@@ -457,7 +430,7 @@ private slots:
     void keysShapesAndPlaceholders()
     {
         QFETCH(AppLocale, locale);
-        LOAD_OR_SKIP(locale);
+        LOAD_OR_FAIL(locale);
         const QJsonObject texts = strictlyParsed(*m_file);
         QCOMPARE(keysInOrder(*m_file), keysInOrder(m_englishFile));
 
@@ -501,7 +474,7 @@ private slots:
     void fixedTexts()
     {
         QFETCH(AppLocale, locale);
-        LOAD_OR_SKIP(locale);
+        LOAD_OR_FAIL(locale);
         const Language &language = languageOf(locale);
         const QJsonObject texts = strictlyParsed(*m_file);
         QCOMPARE(m_catalog->appLocale(), locale);
@@ -574,7 +547,7 @@ private slots:
         QFETCH(AppLocale, locale);
         QFETCH(qint64, count);
         QFETCH(int, form);
-        LOAD_OR_SKIP(locale);
+        LOAD_OR_FAIL(locale);
         QCOMPARE(m_catalog->text(u"confirm.filesSelected", { .n = count }),
             filled(languageOf(locale).filesSelected[form], count));
     }
@@ -585,7 +558,7 @@ private slots:
     void noEnglishLeft()
     {
         QFETCH(AppLocale, locale);
-        LOAD_OR_SKIP(locale);
+        LOAD_OR_FAIL(locale);
         QVERIFY2(
             qEnvironmentVariableIsSet("ORVANTA_SOURCE_DIR"), "run through ctest, which names the sources");
         const QSet<QString> kept = keptEnglish(locale);
@@ -616,7 +589,7 @@ private slots:
     void keyPairs()
     {
         QFETCH(AppLocale, locale);
-        LOAD_OR_SKIP(locale);
+        LOAD_OR_FAIL(locale);
         for (const auto &pair : sameEnglishPairs) {
             const QString first = m_catalog->text(utf8(pair.first));
             const QString second = m_catalog->text(utf8(pair.second));
@@ -634,7 +607,7 @@ private slots:
     void keptWordsStay()
     {
         QFETCH(AppLocale, locale);
-        LOAD_OR_SKIP(locale);
+        LOAD_OR_FAIL(locale);
         for (const auto &kept : keptWords) {
             if (!applies(kept.languages, locale))
                 continue;
@@ -649,7 +622,7 @@ private slots:
     void quotedTextsAndPlacements()
     {
         QFETCH(AppLocale, locale);
-        LOAD_OR_SKIP(locale);
+        LOAD_OR_FAIL(locale);
         const TextArgs args { .name = QStringLiteral("{name}"), .n = 3 };
         const QJsonObject texts = strictlyParsed(*m_file);
         for (const auto &quoted : quotedTexts) {

@@ -86,32 +86,57 @@ private slots:
         QVERIFY(entry.timestamp >= before && entry.timestamp <= QDateTime::currentDateTime());
     }
 
-    void freeFunctionReachesTheRegisteredNotifier()
+    void holderReadsTheProcessLogFromItsFirstLine()
     {
         StdoutCapture capture;
-        addNetworkLog(QStringLiteral("[Scan] before any notifier"));
+        // Nothing reads the log yet: the line is kept all the same.
+        addNetworkLog(QStringLiteral("[Scan] before any holder"));
         {
-            NetworkLogNotifier log;
-            setNetworkLogNotifier(&log);
+            NetworkLogNotifier log(&processNetworkLog());
+            QVERIFY(!log.state().isEmpty());
+            QCOMPARE(log.state().last().log, QStringLiteral("[Scan] before any holder"));
             addNetworkLog(QStringLiteral("[Scan] Quick scan failed: timeout"));
-            QCOMPARE(log.state().size(), 1);
-            QCOMPARE(log.state().first().log, QStringLiteral("[Scan] Quick scan failed: timeout"));
+            QCOMPARE(log.state().last().log, QStringLiteral("[Scan] Quick scan failed: timeout"));
+            const qsizetype held = log.state().size();
 
-            // From a worker thread the line is handed to the notifier's thread.
+            // From a worker thread the line is handed to the holder's thread.
             QThread *worker = QThread::create([] { addNetworkLog(QStringLiteral("[UDP] from a worker")); });
             worker->start();
             QVERIFY(worker->wait(5000));
             delete worker;
-            QTRY_COMPARE(log.state().size(), 2);
+            QTRY_COMPARE(log.state().size(), held + 1);
             QCOMPARE(log.state().last().log, QStringLiteral("[UDP] from a worker"));
+
+            // Clear empties the list; the lines after it still come, each once.
+            log.clear();
+            log.add(QStringLiteral("[TCP] after clear"));
+            QCOMPARE(log.state().size(), 1);
+            QCOMPARE(log.state().first().log, QStringLiteral("[TCP] after clear"));
         }
-        // The destroyed notifier unregistered itself.
-        QCOMPARE(networkLogNotifier(), nullptr);
+        // A later holder still finds every line, the oldest first.
         addNetworkLog(QStringLiteral("[Scan] after"));
+        NetworkLogNotifier later(&processNetworkLog());
+        QStringList held;
+        for (const LogEntry &entry : later.state())
+            held << entry.log;
+        QCOMPARE(held.mid(held.size() - 5),
+            QStringList({ "[Scan] before any holder", "[Scan] Quick scan failed: timeout",
+                "[UDP] from a worker", "[TCP] after clear", "[Scan] after" }));
         const QStringList lines = capture.lines();
-        QCOMPARE(lines.size(), 4);
-        QVERIFY(lines[0].endsWith(QStringLiteral("[Network] [Scan] before any notifier")));
-        QVERIFY(lines[3].endsWith(QStringLiteral("[Network] [Scan] after")));
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines[0].endsWith(QStringLiteral("[Network] [Scan] before any holder")));
+        QVERIFY(lines[4].endsWith(QStringLiteral("[Network] [Scan] after")));
+    }
+
+    void processLogKeepsTheNewest300()
+    {
+        StdoutCapture quiet;
+        for (int i = 1; i <= 310; ++i)
+            addNetworkLog(QStringLiteral("[UDP] burst %1").arg(i));
+        NetworkLogNotifier log(&processNetworkLog());
+        QCOMPARE(log.state().size(), 300);
+        QCOMPARE(log.state().first().log, QStringLiteral("[UDP] burst 11"));
+        QCOMPARE(log.state().last().log, QStringLiteral("[UDP] burst 310"));
     }
 
 private:

@@ -29,12 +29,11 @@ private slots:
 
         // The server's start asks for advertising and browsing.
         QVERIFY(alice.startServer());
-        QTest::qWait(200);
+        QTRY_COMPARE_WITH_TIMEOUT(log.warnings("Mdns").size(), 1, 20000);
         QVERIFY(alice.container().server().state());
         QVERIFY(!mdns.isAdvertising());
         QVERIFY(!mdns.isBrowsing());
         const QList<LogLine> warnings = log.warnings("Mdns");
-        QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings.first().text.contains(QStringLiteral("Avahi")), qPrintable(warnings.first().text));
 
         // Restarts and the scans' browse starts stay quiet; the server keeps working.

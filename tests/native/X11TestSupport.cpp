@@ -29,4 +29,10 @@ void removeActiveWindow()
     XSync(dpy, False);
 }
 
+bool isViewable(WId window)
+{
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes(display(), Window(window), &attributes) && attributes.map_state == IsViewable;
+}
+
 } // namespace X11TestSupport

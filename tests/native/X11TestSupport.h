@@ -7,4 +7,6 @@
 namespace X11TestSupport {
 void setActiveWindow(WId window);
 void removeActiveWindow();
+// Whether the X server has mapped the window (Qt's own view of it may run ahead or behind).
+bool isViewable(WId window);
 } // namespace X11TestSupport

@@ -58,7 +58,7 @@ class TestNativeCapture : public QObject
     {
         auto window = std::make_unique<PatternWindow>(kind, geometry, parent);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
+        if (!QTest::qWaitForWindowExposed(window.get(), 20000))
             return nullptr;
         return window;
     }
@@ -209,15 +209,15 @@ private slots:
             window = showWindow(Kind::Window, QRect(100, 100, 200, 100));
             QVERIFY(window);
             window->hide();
-            QTRY_VERIFY(!window->isExposed());
+            QTRY_VERIFY_WITH_TIMEOUT(!X11TestSupport::isViewable(window->winId()), 20000);
             X11TestSupport::setActiveWindow(window->winId());
         } else if (situation == QLatin1String("outside")) {
             const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
             window = std::make_unique<PatternWindow>(
                 Kind::Window, QRect(desktop.bottomRight() + QPoint(500, 500), QSize(200, 100)));
             window->show();
-            QTRY_VERIFY(window->isVisible());
-            QTest::qWait(100);
+            // Not exposed where no display is, but mapped all the same.
+            QTRY_VERIFY_WITH_TIMEOUT(X11TestSupport::isViewable(window->winId()), 20000);
             X11TestSupport::setActiveWindow(window->winId());
         }
 

@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "X11TestSupport.h"
-#include "core/platform/native/NativeHost.h"
 #include "core/platform/native/NativeHostError.h"
+#include "ui/desktop/WindowPlacement.h"
 
 // Placing the program's window and asking whether it is in front, under Xvfb (no window manager,
 // so the tests name the active window themselves where a window manager would).
@@ -51,10 +51,10 @@ private slots:
         QFETCH(QPoint, expected);
         auto window = makeWindow(start);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), 20000));
         QTRY_COMPARE(window->screen(), QGuiApplication::screenAt(start.topLeft()));
 
-        NativeHost host(window.get());
+        WindowPlacement host(window.get());
         host.centerWindow();
         QTRY_COMPARE(window->framePosition(), expected);
         QCOMPARE(window->size(), start.size());
@@ -62,7 +62,7 @@ private slots:
 
     void centringWithoutAWindowFails()
     {
-        const auto centringError = [](const NativeHost &host) {
+        const auto centringError = [](const WindowPlacement &host) {
             try {
                 host.centerWindow();
                 return QString();
@@ -70,7 +70,7 @@ private slots:
                 return error.message();
             }
         };
-        NativeHost host;
+        WindowPlacement host;
         QCOMPARE(centringError(host), QStringLiteral("There is no window to centre"));
         // A window that is gone is not reached through a dangling pointer.
         auto window = makeWindow(QRect(0, 0, 100, 100));
@@ -84,13 +84,13 @@ private slots:
     {
         auto ours = makeWindow(QRect(100, 100, 300, 200));
         auto other = makeWindow(QRect(500, 100, 300, 200));
-        NativeHost host(ours.get());
+        WindowPlacement host(ours.get());
         QVERIFY(!host.isAppWindowOnTop()); // not shown yet
 
         ours->show();
         other->show();
-        QVERIFY(QTest::qWaitForWindowExposed(ours.get()));
-        QVERIFY(QTest::qWaitForWindowExposed(other.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(ours.get(), 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(other.get(), 20000));
         ours->requestActivate();
         QTRY_VERIFY(ours->isActive());
         QVERIFY(host.isAppWindowOnTop());

@@ -16,6 +16,16 @@ running() {
   ps -eo args= | grep -cxF -- "$1" || true
 }
 
+# Whether no process runs "$1" within 30 s: the namespace's processes are killed as the wrapper
+# ends, and a busy machine takes a moment to reap them.
+gone() {
+  for _ in $(seq 150); do
+    [ "$(running "$1")" = 0 ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 check_plain() {
   local runner=("$@") rc
 
@@ -34,15 +44,12 @@ check_plain() {
     fail "standard input does not reach the command"
 
   "${runner[@]}" "$isolated" sh -c 'sleep 86399.25 & exit 0'
-  sleep 0.3
-  [ "$(running "sleep 86399.25")" = 0 ] || fail "a process of the command outlived it"
+  gone "sleep 86399.25" || fail "a process of the command outlived it"
 
   rc=0
   timeout -s TERM 2 "${runner[@]}" "$isolated" sh -c 'sleep 86399.5' || rc=$?
   [ "$rc" = 124 ] || fail "timeout gave $rc"
-  sleep 0.3
-  [ "$(running "sh -c sleep 86399.5")" = 0 ] && [ "$(running "sleep 86399.5")" = 0 ] ||
-    fail "SIGTERM did not end the command"
+  gone "sh -c sleep 86399.5" && gone "sleep 86399.5" || fail "SIGTERM did not end the command"
 }
 
 check_bus() {

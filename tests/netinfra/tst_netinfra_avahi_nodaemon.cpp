@@ -57,7 +57,9 @@ private slots:
 
         publisher.withdraw();
         browser.stop();
-        QTest::qWait(50);
+        // Without a daemon nothing is on the way: a second failure would be a queued call.
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
         QCOMPARE(publishFailed.size(), 1);
     }
 
@@ -67,7 +69,8 @@ private slots:
         AvahiServicePublisher publisher(&connection);
         QSignalSpy failed(&publisher, &AvahiServicePublisher::failed);
         publisher.publish(QStringLiteral("Early"), QStringLiteral("_orvtest._tcp"), 4242);
-        QTest::qWait(50);
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
         QCOMPARE(failed.size(), 0); // still Connecting: nothing known yet
         connection.start();
         QTRY_COMPARE(failed.size(), 1);

@@ -80,6 +80,14 @@ void timeoutCallback(AvahiTimeout *timeout, void *userdata)
         log->api->timeout_free(timeout);
 }
 
+// A ready descriptor's notifier fires on the next pass of the event loop; no time is involved.
+// A few passes show that a call that has not come is not coming.
+void runEventLoopPasses()
+{
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class TestAvahiPoll : public QObject
@@ -96,7 +104,7 @@ private slots:
             = poll.api()->watch_new(poll.api(), pipe.readEnd(), AVAHI_WATCH_IN, watchCallback, &log);
         QVERIFY(watch);
 
-        QTest::qWait(50);
+        runEventLoopPasses();
         QCOMPARE(log.calls, 0);
 
         pipe.put();
@@ -116,7 +124,7 @@ private slots:
         WatchLog log { poll.api() };
         AvahiWatch *watch
             = poll.api()->watch_new(poll.api(), pipe.writeEnd(), AVAHI_WATCH_IN, watchCallback, &log);
-        QTest::qWait(50);
+        runEventLoopPasses();
         QCOMPARE(log.calls, 0);
 
         log.disableInside = true;
@@ -124,7 +132,7 @@ private slots:
         QTRY_COMPARE(log.calls, 1);
         QCOMPARE(log.lastEvent, AVAHI_WATCH_OUT);
         // Disabled from inside its callback: an always-writable pipe must not call again.
-        QTest::qWait(50);
+        runEventLoopPasses();
         QCOMPARE(log.calls, 1);
         poll.api()->watch_free(watch);
     }
@@ -140,22 +148,23 @@ private slots:
         // Left undrained, the pipe stays readable: only freeing stops the calls.
         pipe.put();
         QTRY_COMPARE(log.calls, 1);
-        QTest::qWait(50);
+        runEventLoopPasses();
         QCOMPARE(log.calls, 1);
     }
 
     void timeoutFiresOnceNotBeforeItsDeadline()
     {
+        constexpr unsigned kDeadlineMs = 80;
         AvahiQtPoll poll;
         TimeoutLog log { poll.api() };
         struct timeval when;
         log.clock.start();
-        AvahiTimeout *timeout
-            = poll.api()->timeout_new(poll.api(), avahi_elapse_time(&when, 80, 0), timeoutCallback, &log);
+        AvahiTimeout *timeout = poll.api()->timeout_new(
+            poll.api(), avahi_elapse_time(&when, kDeadlineMs, 0), timeoutCallback, &log);
         QTRY_COMPARE(log.firedAt.size(), 1);
-        QVERIFY2(log.firedAt.first() >= 79, qPrintable(QString::number(log.firedAt.first())));
-        // Expired timeouts stay disabled until updated.
-        QTest::qWait(100);
+        QVERIFY2(log.firedAt.first() >= kDeadlineMs - 1, qPrintable(QString::number(log.firedAt.first())));
+        // Expired timeouts stay disabled until updated: a second call would come one deadline on.
+        QTest::qWait(int(2 * kDeadlineMs));
         QCOMPARE(log.firedAt.size(), 1);
 
         poll.api()->timeout_update(timeout, avahi_elapse_time(&when, 10, 0));
@@ -171,24 +180,27 @@ private slots:
         log.clock.start();
 
         AvahiTimeout *disabled = poll.api()->timeout_new(poll.api(), nullptr, timeoutCallback, &log);
-        AvahiTimeout *cancelled
-            = poll.api()->timeout_new(poll.api(), avahi_elapse_time(&when, 20, 0), timeoutCallback, &log);
+        constexpr unsigned kCancelledDeadlineMs = 20;
+        AvahiTimeout *cancelled = poll.api()->timeout_new(
+            poll.api(), avahi_elapse_time(&when, kCancelledDeadlineMs, 0), timeoutCallback, &log);
         poll.api()->timeout_update(cancelled, nullptr);
-        QTest::qWait(80);
+        QTest::qWait(int(4 * kCancelledDeadlineMs));
         QVERIFY(log.firedAt.isEmpty());
         poll.api()->timeout_free(disabled);
         poll.api()->timeout_free(cancelled);
 
         // Re-armed from inside its callback, then freed from inside the second one.
-        log.rearmMs = 30;
+        constexpr int kRearmMs = 30;
+        log.rearmMs = kRearmMs;
         log.freeInside = false;
         AvahiTimeout *rearmed
             = poll.api()->timeout_new(poll.api(), avahi_elapse_time(&when, 0, 0), timeoutCallback, &log);
         QTRY_COMPARE(log.firedAt.size(), 1);
         log.freeInside = true;
         QTRY_COMPARE(log.firedAt.size(), 2);
-        QVERIFY(log.firedAt[1] - log.firedAt[0] >= 29);
-        QTest::qWait(60);
+        QVERIFY(log.firedAt[1] - log.firedAt[0] >= kRearmMs - 1);
+        // Freed inside: a third call would come one re-arm interval on.
+        QTest::qWait(2 * kRearmMs);
         QCOMPARE(log.firedAt.size(), 2);
         Q_UNUSED(rearmed);
     }
@@ -203,8 +215,9 @@ private slots:
         past.tv_sec -= 5;
         log.clock.start();
         poll.api()->timeout_new(poll.api(), &past, timeoutCallback, &log);
-        QTRY_COMPARE_WITH_TIMEOUT(log.firedAt.size(), 1, 1000);
-        QVERIFY(log.firedAt.first() < 500);
+        QTRY_COMPARE_WITH_TIMEOUT(log.firedAt.size(), 1, 20000);
+        // Far short of the 5 s the deadline lies in the past, however busy the machine.
+        QVERIFY2(log.firedAt.first() < 2000, qPrintable(QString::number(log.firedAt.first())));
     }
 };
 

@@ -88,12 +88,14 @@ private slots:
         sender.setLoopback(false);
         QVERIFY(sender.bind(0));
         QVERIFY(sender.send("quiet", Group, listener.localPort(), link.index()));
-        QTest::qWait(300);
-        QCOMPARE(heard.size(), 0);
 
+        // Looped back, the next datagram takes the same way: had the first come back, it would
+        // arrive before this one.
         sender.setLoopback(true);
         QVERIFY(sender.send("heard", Group, listener.localPort(), link.index()));
-        QTRY_COMPARE(heard.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(heard.size(), 1);
         const auto datagram = heard.first().first().value<QNetworkDatagram>();
         QCOMPARE(datagram.data(), QByteArray("heard"));
         QCOMPARE(datagram.senderAddress(), QHostAddress(QStringLiteral("10.77.8.1")));

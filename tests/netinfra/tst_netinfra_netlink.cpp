@@ -6,10 +6,14 @@
 #include "discovery/netlink/NetlinkWatcher.h"
 
 #include <QSignalSpy>
+#include <QTemporaryFile>
 
 class TestNetlink : public QObject
 {
     Q_OBJECT
+
+    // Generous: the watcher's own interval decides when it speaks, this only bounds the look.
+    static constexpr int kSignalTimeoutMs = 20000;
 
     // Waits until the watcher has been quiet for a while, so the next change is the test's own.
     static void settle(NetlinkWatcher &watcher, QSignalSpy &spy)
@@ -52,7 +56,7 @@ private slots:
         settle(watcher, changed);
 
         QVERIFY(netinfra::ip(command));
-        QVERIFY(changed.wait(3000));
+        QVERIFY(changed.wait(kSignalTimeoutMs));
     }
 
     void burstGivesOneSignal()
@@ -62,13 +66,20 @@ private slots:
         QSignalSpy changed(&watcher, &NetlinkWatcher::changed);
         settle(watcher, changed);
 
+        // One ip(8) run for the whole burst, so that a busy machine starting six processes does
+        // not stretch it past the coalescing interval.
+        QTemporaryFile batch;
+        QVERIFY(batch.open());
+        for (int i = 1; i <= 6; ++i)
+            batch.write(QStringLiteral("addr add 10.77.7.%1/24 dev nlw1\n").arg(i).toLatin1());
+        batch.close();
         QElapsedTimer clock;
         clock.start();
-        for (int i = 1; i <= 6; ++i)
-            QVERIFY(netinfra::ip(QStringLiteral("addr add 10.77.7.%1/24 dev nlw1").arg(i)));
+        QVERIFY(netinfra::ip(QStringLiteral("-batch ") + batch.fileName()));
         QVERIFY2(clock.elapsed() < 1200, "the burst took too long to test coalescing");
-        QVERIFY(changed.wait(3000));
-        QTest::qWait(500);
+        QVERIFY(changed.wait(kSignalTimeoutMs));
+        // A second signal would follow within one more interval.
+        QTest::qWait(watcher.coalesceInterval() + 500);
         QCOMPARE(changed.size(), 1);
     }
 

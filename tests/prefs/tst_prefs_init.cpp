@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "PrefsTestSupport.h"
+#include "app/AppPreferences.h"
 #include "core/platform/DeviceName.h"
 #include "core/settings/InitPreferences.h"
 #include "core/settings/PreferencesError.h"
@@ -19,7 +20,7 @@ class TestInitPreferences : public QObject
     std::unique_ptr<IsolatedHome> m_home;
     StoredSecurityContext m_identity;
 
-    std::shared_ptr<PreferencesStore> start() { return waitForTask(initPreferences()); }
+    std::shared_ptr<PreferencesStore> start() { return waitForTask(openAppPreferences()); }
 
     QJsonObject identityJson() const
     {

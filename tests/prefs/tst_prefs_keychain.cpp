@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "PrefsTestSupport.h"
+#include "app/AppPreferences.h"
 #include "core/settings/InitPreferences.h"
 #include "core/settings/KeyProtection.h"
 #include "protocol/security/DeviceIdentity.h"
@@ -22,7 +23,7 @@ class TestKeychain : public QObject
     QProcess m_keyring;
     std::unique_ptr<IsolatedHome> m_home;
 
-    std::shared_ptr<PreferencesStore> start() { return waitForTask(initPreferences()); }
+    std::shared_ptr<PreferencesStore> start() { return waitForTask(openAppPreferences()); }
 
     QString storedKey() const { return m_home->readPreferences().value("orvanta.key").toString(); }
 

@@ -319,7 +319,7 @@ private slots:
     {
         LocaleSettings locales(
             LocaleSettings::Sources { .devicePreferredLocales = [] { return QStringList { "fr-FR" }; } });
-        SettingsNotifier notifier(openStore(), &locales);
+        SettingsNotifier notifier(openStore(), localeSwitch(locales));
         QList<bool> storedWhenSwitched;
         connect(&locales, &LocaleSettings::currentTranslationsChanged, this,
             [&] { storedWhenSwitched.append(m_home->readPreferences().contains("orvanta.locale")); });
@@ -342,7 +342,7 @@ private slots:
     void failedLanguageWriteKeepsTheStateButNotTheTexts()
     {
         LocaleSettings locales;
-        SettingsNotifier notifier(openStore(), &locales);
+        SettingsNotifier notifier(openStore(), localeSwitch(locales));
         blockWrites();
         QVERIFY_THROWS_EXCEPTION(PreferencesError, notifier.setLocale(AppLocale::de));
         // The texts already switched; the setting did not change.

@@ -18,25 +18,21 @@
 #include "protocol/server/http/HttpRequest.h"
 #include "protocol/server/http/HttpServer.h"
 
-namespace {
-
-QStringList networkLogLines()
-{
-    QStringList lines;
-    for (const LogEntry &entry : networkLogNotifier()->state())
-        lines << entry.log;
-    return lines;
-}
-
-} // namespace
-
 class TestProtocolPeers : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestInstance> m_alice;
     std::unique_ptr<TestInstance> m_bob;
-    NetworkLogNotifier m_log;
+    NetworkLogNotifier m_log { &processNetworkLog() };
+
+    QStringList networkLogLines() const
+    {
+        QStringList lines;
+        for (const LogEntry &entry : m_log.state())
+            lines << entry.log;
+        return lines;
+    }
 
     PeerClient &alice() { return m_alice->container().peerClient(); }
     PeerClient &bob() { return m_bob->container().peerClient(); }
@@ -69,12 +65,11 @@ private Q_SLOTS:
         QVERIFY(m_alice->startServer());
         QVERIFY(m_bob->startServer());
         // Both containers write to one network log in this process.
-        setNetworkLogNotifier(&m_log);
+        m_log.clear();
     }
 
     void cleanupTestCase()
     {
-        setNetworkLogNotifier(nullptr);
         m_alice->stopServer();
         m_bob->stopServer();
         m_bob.reset();

@@ -96,8 +96,8 @@ private Q_SLOTS:
 
     void observedIsClearedAtTheLimit()
     {
-        NetworkLogNotifier log;
-        setNetworkLogNotifier(&log);
+        NetworkLogNotifier log(&processNetworkLog());
+        log.clear();
         TlsFingerprintStore store(clock());
         for (int i = 0; i < TlsFingerprintStore::kObservedLimit; ++i)
             store.checkPeerFingerprint(kA, QStringLiteral("10.0.%1.%2").arg(i / 256).arg(i % 256), kPort);
@@ -109,13 +109,12 @@ private Q_SLOTS:
         QCOMPARE(store.observedFingerprint(QStringLiteral("10.1.0.0"), kPort), kA);
         // An entry that was lost cannot contradict a claim.
         QVERIFY(store.checkObservedFingerprint(QStringLiteral("10.0.0.0"), kPort, kB));
-        setNetworkLogNotifier(nullptr);
     }
 
     void claimedFingerprintIsComparedWithTheObservedOne()
     {
-        NetworkLogNotifier log;
-        setNetworkLogNotifier(&log);
+        NetworkLogNotifier log(&processNetworkLog());
+        log.clear();
         TlsFingerprintStore store(clock());
         QVERIFY(store.checkObservedFingerprint(kHost, kPort, kB)); // nothing observed yet
         QVERIFY(log.state().isEmpty());
@@ -129,7 +128,6 @@ private Q_SLOTS:
                 "[TCP] Certificate fingerprint mismatch from 192.168.1.20: expected DTO BBBB forged, "
                 "observed TLS %1")
                 .arg(kA));
-        setNetworkLogNotifier(nullptr);
     }
 };
 

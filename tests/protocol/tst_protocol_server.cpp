@@ -118,8 +118,8 @@ private Q_SLOTS:
         const std::optional<RawAnswer> answer = connection.request("GET", infoTarget() + "&announce=true");
         QVERIFY(answer);
         QCOMPARE(answer->status, 200);
-        QCOMPARE(
-            networkLogNotifier()->state().last().log, QStringLiteral("[TCP] Received /INFO from 127.0.0.2"));
+        QCOMPARE(m_instance->container().networkLog().state().last().log,
+            QStringLiteral("[TCP] Received /INFO from 127.0.0.2"));
     }
 
     void unknownRoutes_data()

@@ -32,7 +32,8 @@ private slots:
     void init()
     {
         m_instance = std::make_unique<TestInstance>();
-        container().networkLog();
+        // The log of the process still holds the lines of the tests before this one.
+        container().networkLog().clear();
         container().settings().setFullNetScan(false);
     }
     void cleanup()

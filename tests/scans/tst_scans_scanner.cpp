@@ -86,7 +86,8 @@ private slots:
         m_self = std::make_unique<TestInstance>(TestInstance::Options { .deviceName = QStringLiteral("Self"),
             .discoveryClock = DiscoveryClock([this] { return m_now; }) });
         QVERIFY(m_self->startServer());
-        self().networkLog();
+        // The log of the process still holds the lines of the tests before this one.
+        self().networkLog().clear();
         // The scans ask the peer's port; discovery channels other than the scans stay quiet.
         settings().setPort(peerPort());
         settings().setMulticastScan(false);
@@ -264,7 +265,7 @@ private slots:
             waitForTask(m_scanner->smartScan(false, true));
         else
             waitForTask(m_scanner->restartDiscovery());
-        QTest::qWait(400); // the announcements are not waited for
+        // Not waited for, but started within the scan: the time it stamps is already there.
         QCOMPARE(udp.lastAnnouncement(), announced ? m_now : before);
         waitForTask(udp.stopListener());
     }

@@ -8,20 +8,21 @@
 #include <QtTest>
 
 #include "../prefs/PrefsTestSupport.h"
+#include "app/AppContainer.h"
+#include "app/AppPreferences.h"
+#include "app/AppRootController.h"
+#include "app/DiscoveryOperations.h"
+#include "app/HomeStartup.h"
+#include "app/ShellOperations.h"
 #include "core/settings/InitPreferences.h"
 #include "core/settings/PreferencesStore.h"
-#include "core/startup/AppRootController.h"
-#include "core/startup/DiscoveryOperations.h"
-#include "core/startup/HomeStartup.h"
-#include "core/startup/ShellOperations.h"
-#include "core/state/AppContainer.h"
 #include "i18n/LocaleSettings.h"
 #include "i18n/TranslationProvider.h"
 #include "protocol/server/ServerNotifier.h"
 
-// Stands in for the discovery operations, which come with the discovery work: it writes down
-// each call in order ("smartScan(quick)", "sendExitAnnouncement", ...).
-class RecordingDiscovery : public DiscoveryOperations
+// Stands in for the discovery operations: it writes down each call in order
+// ("smartScan(quick)", "sendExitAnnouncement", ...).
+class RecordingDiscovery
 {
 public:
     QStringList calls;
@@ -29,17 +30,28 @@ public:
     // While true, a smart scan waits: the start-up after the first frame does not finish.
     bool holdSmartScan = false;
 
-    QCoro::Task<bool> restartDiscovery() override
+    DiscoveryOperations operations()
+    {
+        return {
+            .restartDiscovery = [this] { return restartDiscovery(); },
+            .scanDebounced = [this](bool force) { return scanDebounced(force); },
+            .smartScan = [this](bool quick, bool force) { return smartScan(quick, force); },
+            .quickScan = [this] { return quickScan(); },
+            .sendExitAnnouncement = [this] { return sendExitAnnouncement(); },
+        };
+    }
+
+    QCoro::Task<bool> restartDiscovery()
     {
         calls << QStringLiteral("restartDiscovery");
         co_return multicastOn;
     }
-    QCoro::Task<void> scanDebounced(bool force) override
+    QCoro::Task<void> scanDebounced(bool force)
     {
         calls << (force ? QStringLiteral("scanDebounced(force)") : QStringLiteral("scanDebounced"));
         co_return;
     }
-    QCoro::Task<void> smartScan(bool quick, bool force) override
+    QCoro::Task<void> smartScan(bool quick, bool force)
     {
         calls << QStringLiteral("smartScan(%1%2)")
                      .arg(quick ? QStringLiteral("quick") : QString(),
@@ -47,12 +59,12 @@ public:
         while (holdSmartScan)
             co_await QCoro::sleepFor(std::chrono::milliseconds(10));
     }
-    QCoro::Task<void> quickScan() override
+    QCoro::Task<void> quickScan()
     {
         calls << QStringLiteral("quickScan");
         co_return;
     }
-    QCoro::Task<void> sendExitAnnouncement() override
+    QCoro::Task<void> sendExitAnnouncement()
     {
         calls << QStringLiteral("sendExitAnnouncement");
         co_return;
@@ -80,12 +92,12 @@ struct ShellWorld
     {
         if (!earlierPreferences.isEmpty())
             home.writePreferences(earlierPreferences);
-        store = waitForTask(initPreferences());
+        store = waitForTask(openAppPreferences());
         locale.applyLocale(AppLocale::en);
         StartupValues values;
         values.preferences = store;
         container = std::make_unique<AppContainer>(std::move(values), locale);
-        operations = std::make_unique<ShellOperations>(*container, &discovery);
+        operations = std::make_unique<ShellOperations>(*container, discovery.operations());
         root = std::make_unique<AppRootController>(*operations);
         HomeStartup::Hooks hooks;
         hooks.setAutoStart = [this](bool enable) {

@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTcpServer>
@@ -7,8 +8,8 @@
 
 #include "QmlTestHarness.h"
 #include "ShellTestSupport.h"
+#include "app/HomeTabNotifier.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/HomeTabNotifier.h"
 #include "core/state/NoticeCenter.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "ui/shell/QmlBridge.h"
@@ -66,7 +67,7 @@ class TestShellHome : public QObject
     QObject *shell() { return h->singleton("Shell"); }
     QObject *navigator() { return find("appNavigator"); }
     int currentTab() { return find("homePage")->property("currentTab").toInt(); }
-    void waitForStartup() { QTRY_VERIFY(shell()->property("startupDone").toBool()); }
+    void waitForStartup() { QTRY_VERIFY_WITH_TIMEOUT(shell()->property("startupDone").toBool(), 20000); }
     QObject *currentNotice() { return find("noticeHost")->property("current").value<QObject *>(); }
 
 private slots:
@@ -208,15 +209,15 @@ private slots:
         waitForStartup();
         QTRY_VERIFY(panelShown("serverErrorEntry"));
         // The first refresh of the local addresses restarts discovery; that is not the restart here.
-        QTRY_VERIFY(m_world->container->networkInfo().state().initialized);
-        QTest::qWait(50);
+        QTRY_VERIFY(m_world->discovery.calls.contains(QStringLiteral("restartDiscovery")));
+        QVERIFY(m_world->container->networkInfo().state().initialized);
         m_world->discovery.calls.clear();
 
         auto openSheet = [this]() -> QObject * {
             // The navigator destroys a closed sheet a moment later.
             QElapsedTimer clock;
             clock.start();
-            while (find("serverErrorSheet") && clock.elapsed() < 3000)
+            while (find("serverErrorSheet") && clock.elapsed() < 20000)
                 QTest::qWait(20);
             if (!h->click(panelEntry("serverErrorEntry")))
                 return nullptr;
@@ -286,10 +287,11 @@ private slots:
         QObject *notice = currentNotice();
         QCOMPARE(
             notice->property("kind").toString(), error ? QStringLiteral("error") : QStringLiteral("info"));
-        QTest::qWait(lifetime - 500 - int(clock.elapsed()));
-        QCOMPARE(currentNotice(), notice);
-        QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 1500);
-        QVERIFY(clock.elapsed() >= lifetime);
+        // Never gone before its time (a late look only makes the measured time longer); the limit
+        // only bounds how long the test looks.
+        QTRY_VERIFY_WITH_TIMEOUT(currentNotice() != notice, lifetime + 20000);
+        QVERIFY2(clock.elapsed() >= lifetime, QByteArray::number(clock.elapsed()));
+        QTRY_VERIFY_WITH_TIMEOUT(!currentNotice(), 20000);
     }
 
     // The gallery's button toggles the zoom between 0 and 1 and hides in multi-select mode; the
@@ -380,6 +382,50 @@ private slots:
         QCOMPARE(pages->mapToScene(QPointF(0, 0)).x(), 0.0);
     }
 
+    // Arabic mirrors the whole window, not only the home page: each navigation entry starts at the
+    // right with its icon and its right-aligned Arabic label, in the side panel and in the drawer
+    // (a popup); the bottom bar runs from the right; a page pushed over the home page is mirrored.
+    void rightToLeftMirrorsTheWholeWindow()
+    {
+        m_world->locale.applyLocale(AppLocale::ar);
+        const auto startsAtTheRight = [this](QObject *entry) {
+            auto *icon = h->find<QQuickItem>(QStringLiteral("entryIcon"), entry);
+            auto *label = h->find<QQuickItem>(QStringLiteral("entryLabel"), entry);
+            QVERIFY(icon && label);
+            QCOMPARE(label->property("text").toString(), QStringLiteral("التقاط"));
+            QCOMPARE(label->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+            QVERIFY(icon->mapToScene(QPointF(0, 0)).x() > label->mapToScene(QPointF(0, 0)).x());
+        };
+
+        QVERIFY(load(900));
+        startsAtTheRight(panelEntry("navigationEntry0"));
+        if (QTest::currentTestFailed())
+            return;
+        waitForStartup();
+        h.reset();
+        h = std::make_unique<QmlTestHarness>();
+
+        QVERIFY(load(600));
+        const auto sceneX = [this](const char *name) {
+            return qobject_cast<QQuickItem *>(find(name))->mapToScene(QPointF(0, 0)).x();
+        };
+        QVERIFY(sceneX("bottomDestination0") > sceneX("bottomDestination2"));
+        auto *drawer = find("homeDrawer");
+        QVERIFY(h->click(find("navigationButton")));
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        auto *drawerNavigation = find("drawerNavigation");
+        startsAtTheRight(h->find("navigationEntry0", drawerNavigation));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(h->click(h->find("navigationEntry3", drawerNavigation)));
+        QTRY_VERIFY(find("settingsRoute"));
+        QObject *settings = find("settingsRoute");
+        QVERIFY(QQmlProperty(settings, QStringLiteral("LayoutMirroring.enabled"), qmlContext(settings))
+                    .read()
+                    .toBool());
+        waitForStartup();
+    }
+
     // The welcome pages lie over the home page until finished once: finishing stores the flag
     // before the fade starts; a completed welcome never shows.
     void welcomeGate_data()
@@ -416,7 +462,7 @@ ThemedWindow {
         QMetaObject::invokeMethod(stub, "finished");
         QCOMPARE(m_world->home.readPreferences().value("orvanta.welcome_completed"), QJsonValue(true));
         QVERIFY(layer->property("active").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(!layer->property("active").toBool(), 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!layer->property("active").toBool(), 20000);
     }
 };
 

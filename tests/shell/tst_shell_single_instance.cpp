@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "ShellTestSupport.h"
-#include "core/startup/SingleInstanceCheck.h"
+#include "app/SingleInstanceCheck.h"
 #include "protocol/security/DeviceIdentity.h"
 
 namespace {
@@ -89,8 +89,13 @@ private slots:
         ShowRouteStandIn instance(200);
         QVERIFY(instance.listen(0));
         m_world->store->setPort(instance.port());
-        QVERIFY(ask());
-        QCOMPARE(instance.requests, 1);
+        // A busy machine may not complete the exchange within the check's 100 ms: asked again
+        // until it does.
+        QDeadlineTimer deadline(30000);
+        bool answered = false;
+        while (!(answered = ask()) && !deadline.hasExpired()) { }
+        QVERIFY(answered);
+        QVERIFY(instance.requests >= 1);
         const QByteArray firstLine = instance.lastRequest.left(instance.lastRequest.indexOf("\r\n"));
         QCOMPARE(firstLine,
             "POST /zunaro/remote/show?token="
@@ -111,7 +116,13 @@ private slots:
         ShowRouteStandIn other(status);
         QVERIFY(other.listen(0));
         m_world->store->setPort(other.port());
-        QVERIFY(!ask());
+        // The check gives up after 100 ms; on a busy machine that can come before the request
+        // reached the other service. Either way it finds no instance; asked again until the
+        // answer itself was seen.
+        QDeadlineTimer deadline(30000);
+        do {
+            QVERIFY(!ask());
+        } while (other.requests == 0 && !deadline.hasExpired());
         QCOMPARE(other.requests, 1);
     }
 

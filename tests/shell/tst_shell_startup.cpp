@@ -3,13 +3,13 @@
 #include <QtTest>
 
 #include "ShellTestSupport.h"
+#include "app/AppRootController.h"
+#include "app/HomeTab.h"
+#include "app/HomeTabNotifier.h"
+#include "app/StartupArguments.h"
+#include "app/WelcomeCompletion.h"
+#include "core/platform/DesktopPowerEvents.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/AppRootController.h"
-#include "core/startup/DesktopPowerEvents.h"
-#include "core/startup/HomeTab.h"
-#include "core/startup/HomeTabNotifier.h"
-#include "core/startup/StartupArguments.h"
-#include "core/startup/WelcomeCompletion.h"
 #include "core/state/NoticeCenter.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "protocol/server/ServerNotifier.h"
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(world.container->server().state());
         QCOMPARE(world.container->server().state()->port, world.container->settings().state().port);
         QVERIFY(world.autoStartCalls.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(world.autoStartCalls, QList<bool> { false }, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(world.autoStartCalls, QList<bool> { false }, 20000);
 
         // Once per process.
         waitForTask(startup.onHomeFirstFrame());
@@ -121,10 +121,10 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         waitForTask(startup.onHomeFirstFrame());
-        QTest::qWait(1500);
-        QVERIFY(!QFile::exists(entry));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(entry), 2000);
-        QVERIFY(clock.elapsed() >= 1900);
+        // Not before the delay (a late look only makes the measured time longer). The timer is
+        // coarse at this length and may fire up to 5 % early.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(entry), 20000);
+        QVERIFY2(clock.elapsed() >= 1900, QByteArray::number(clock.elapsed()));
         QFile file(entry);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("/startup"));
@@ -155,7 +155,7 @@ private slots:
 
         // Before the start-up is done, power events go unheard.
         Q_EMIT power.powerEvent(event);
-        QTest::qWait(10);
+        QCoreApplication::processEvents();
         QVERIFY(world.discovery.calls.isEmpty());
 
         waitForTask(startup.onHomeFirstFrame());

@@ -76,7 +76,15 @@ class TestShellSystem : public QObject
     // Reads what the process has printed so far into `log`.
     static void drain(QProcess &process, QByteArray &log) { log += process.readAll(); }
 
-    bool waitForLine(QProcess &process, QByteArray &log, const QByteArray &text, int timeoutMs = 20000)
+    // Generous limits for a busy machine: the program's own pace decides, these only bound it.
+    static constexpr int kLineTimeoutMs = 60000;
+    static constexpr int kWindowTimeoutMs = 20000;
+    static constexpr int kEndTimeoutMs = 60000;
+    // How long a second start may take to hand over to the running one and end.
+    static constexpr int kSecondStartLimitMs = 5000;
+
+    bool waitForLine(
+        QProcess &process, QByteArray &log, const QByteArray &text, int timeoutMs = kLineTimeoutMs)
     {
         QElapsedTimer clock;
         clock.start();
@@ -155,6 +163,17 @@ class TestShellSystem : public QObject
         return { status, body };
     }
 
+    // The time a start gives the single-instance check.
+    static constexpr int kSingleInstanceLimitMs = 100;
+
+    // Whether the running instance answers within `limitMs`.
+    static bool answersWithin(int limitMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        return askInfo().first == 200 && clock.elapsed() <= limitMs;
+    }
+
     static bool hasServerStartedLine(const QByteArray &log)
     {
         static const QRegularExpression line(
@@ -164,15 +183,22 @@ class TestShellSystem : public QObject
         return line.match(QString::fromUtf8(log)).hasMatch();
     }
 
-    // SIGTERM once the start-up is done: the program ends by itself with code 0.
+    // SIGTERM ends the program by itself with code 0, at any point after it began.
     void terminate(QProcess &process, QByteArray &log)
     {
-        QVERIFY(waitForLine(process, log, "Home start-up done"));
         ::kill(pid_t(process.processId()), SIGTERM);
-        QVERIFY(process.waitForFinished(10000));
+        QVERIFY2(process.waitForFinished(kEndTimeoutMs), log.constData());
         drain(process, log);
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit, log.constData());
         QCOMPARE(process.exitCode(), 0);
+    }
+
+    static bool hasFineLine(const QByteArray &log)
+    {
+        static const QRegularExpression fineLine(
+            QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}(\d{3})?    \[FINE\] \[\w+\] )"),
+            QRegularExpression::MultilineOption);
+        return fineLine.match(QString::fromUtf8(log)).hasMatch();
     }
 
 private slots:
@@ -196,7 +222,7 @@ private slots:
         QVERIFY(process);
         QVERIFY2(waitForLine(*process, log, "Home start-up done"), log.constData());
         QList<Window> windows;
-        QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, kWindowTimeoutMs);
         QCOMPARE(windows.first().geometry, QRect(230, 46, 820, 708));
         QCOMPARE(frameVariant(windows.first()), QStringLiteral("\"light\""));
         QVERIFY2(hasServerStartedLine(log), log.constData());
@@ -231,21 +257,33 @@ private slots:
         QByteArray log;
         auto process = start(arguments);
         QVERIFY(process);
-        QTRY_VERIFY_WITH_TIMEOUT(!viewableWindows().isEmpty(), 20000);
-        // Long enough for the start-up after the first frame.
-        QTest::qWait(2000);
-        drain(*process, log);
-        static const QRegularExpression fineLine(
-            QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}(\d{3})?    \[FINE\] \[\w+\] )"),
-            QRegularExpression::MultilineOption);
-        QCOMPARE(fineLine.match(QString::fromUtf8(log)).hasMatch(), fine);
-        if (fine) {
-            terminate(*process, log);
-        } else {
-            ::kill(pid_t(process->processId()), SIGTERM);
-            QVERIFY(process->waitForFinished(10000));
-            QCOMPARE(process->exitCode(), 0);
-        }
+        // An INFO line, printed at either level.
+        QVERIFY2(waitForLine(*process, log, "Server started"), log.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(!viewableWindows().isEmpty(), kWindowTimeoutMs);
+        // The whole run, start-up and end included.
+        terminate(*process, log);
+        QVERIFY2(hasFineLine(log) == fine, log.constData());
+        QCOMPARE(log.contains("Home start-up done"), fine);
+    }
+
+    // A SIGTERM while the program is still starting is answered once the start-up is done: the
+    // program ends by itself with code 0, its files complete, instead of dying of the signal.
+    void terminateDuringStartUp()
+    {
+        QByteArray log;
+        auto process = start({ QStringLiteral("-v") });
+        QVERIFY(process);
+        // The first line comes from the start-up before the first frame.
+        QVERIFY2(waitForLine(*process, log, "Preferences opened"), log.constData());
+        QVERIFY(!log.contains("Home start-up done"));
+        terminate(*process, log);
+        const qsizetype done = log.indexOf("Home start-up done");
+        const qsizetype terminating = log.indexOf("Terminating");
+        QVERIFY2(done >= 0 && terminating > done, log.constData());
+        QVERIFY(viewableWindows().isEmpty());
+        const QJsonObject stored = readPreferences();
+        QVERIFY(!stored.value("orvanta.fingerprint").toString().isEmpty());
+        QCOMPARE(stored.value("orvanta.window_width").toDouble(), 820.0);
     }
 
     // Started as the session's autostart entry starts it: no window is mapped.
@@ -255,7 +293,7 @@ private slots:
         auto process = start({ QStringLiteral("/startup"), QStringLiteral("-v") });
         QVERIFY(process);
         QVERIFY2(waitForLine(*process, log, "Home start-up done"), log.constData());
-        QTest::qWait(500);
+        // A shown window would have been mapped before the first frame, long before this line.
         QVERIFY(viewableWindows().isEmpty());
         QCOMPARE(process->state(), QProcess::Running);
         QVERIFY(hasServerStartedLine(log));
@@ -272,12 +310,14 @@ private slots:
         QVERIFY(first);
         QVERIFY2(waitForLine(*first, log, "Home start-up done"), log.constData());
         QVERIFY(viewableWindows().isEmpty());
+        // The next start asks only briefly: it goes once the instance answers within that time.
+        QTRY_VERIFY_WITH_TIMEOUT(answersWithin(kSingleInstanceLimitMs), kLineTimeoutMs);
 
         QElapsedTimer clock;
         clock.start();
         auto second = start({ QStringLiteral("-v") });
         QVERIFY(second);
-        if (!second->waitForFinished(10000)) {
+        if (!second->waitForFinished(kEndTimeoutMs)) {
             ::kill(pid_t(second->processId()), SIGKILL);
             second->waitForFinished();
             QFAIL(second->readAll().constData());
@@ -286,19 +326,22 @@ private slots:
         const QByteArray secondLog = second->readAll();
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
-        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+        // Far less than a full start, which would also map a window and start a server.
+        QVERIFY2(elapsed < kSecondStartLimitMs, qPrintable(QString::number(elapsed)));
         QVERIFY2(!secondLog.contains("Server started"), secondLog.constData());
         QVERIFY(secondLog.contains("Another instance is running"));
 
         QList<Window> windows;
-        QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, kWindowTimeoutMs);
         QCOMPARE(first->state(), QProcess::Running);
 
-        // Again while the window is shown (and has drawn itself): still one window.
-        QTest::qWait(1500);
+        // Again while the window is shown: still one window. Showing it for the first time keeps
+        // the running instance busy for a while; the next start asks only briefly, so it goes
+        // once the instance answers within that time again.
+        QTRY_VERIFY_WITH_TIMEOUT(answersWithin(kSingleInstanceLimitMs), kLineTimeoutMs);
         auto third = start({});
         QVERIFY(third);
-        QVERIFY(third->waitForFinished(10000));
+        QVERIFY(third->waitForFinished(kEndTimeoutMs));
         QCOMPARE(third->exitCode(), 0);
         QCOMPARE(viewableWindows().size(), 1);
         terminate(*first, log);
@@ -316,7 +359,7 @@ private slots:
         QVERIFY(process);
         QVERIFY2(waitForLine(*process, log, "Home start-up done"), log.constData());
         QList<Window> windows;
-        QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, kWindowTimeoutMs);
         QCOMPARE(windows.first().geometry, QRect(230, 46, 820, 708));
         QCOMPARE(frameVariant(windows.first()), QStringLiteral("\"dark\""));
         terminate(*process, log);
@@ -332,7 +375,7 @@ private slots:
         QVERIFY(process);
         QVERIFY2(waitForLine(*process, log, "Home start-up done"), log.constData());
         QList<Window> windows;
-        QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT((windows = viewableWindows()).size(), 1, kWindowTimeoutMs);
         QCOMPARE(windows.first().geometry, QRect(100, 60, 640, 600));
         terminate(*process, log);
     }

@@ -172,7 +172,7 @@ private slots:
         WindowWatcher watcher(
             *m_window, WindowStateStore(*m_world->store), m_world->container->settings(), [&] { ++exits; });
         m_window->showWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(m_native.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_native.get(), 20000));
         m_native->setFramePosition(QPoint(60, 70));
         m_native->resize(600, 650);
         QTRY_COMPARE(m_window->position(), QPoint(60, 70));
@@ -192,7 +192,7 @@ private slots:
         WindowWatcher watcher(
             *m_window, WindowStateStore(*m_world->store), m_world->container->settings(), [] {});
         m_window->showWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(m_native.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_native.get(), 20000));
         for (int x = 10; x <= 50; x += 10)
             m_native->setFramePosition(QPoint(x, 25));
         m_native->resize(610, 620);
@@ -269,7 +269,7 @@ private slots:
     {
         TrayIcon tray(m_world->locale);
         tray.initTray();
-        ApplicationExit exit(&tray, m_world->discovery);
+        ApplicationExit exit(&tray, m_world->operations->discovery());
         QStringList steps;
         exit.setBeforeExit([&] { steps << QStringLiteral("beforeExit"); });
         exit.setQuit([&](int code) { steps << QStringLiteral("quit(%1)").arg(code); });

@@ -120,7 +120,7 @@ QQuickWindow *QmlTestHarness::load(const QByteArray &qml)
         return nullptr;
     }
     m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.data())) {
+    if (!QTest::qWaitForWindowExposed(m_window.data(), 20000)) {
         recordWarning(QStringLiteral("the test window was not exposed"));
         return nullptr;
     }
@@ -175,7 +175,7 @@ bool QmlTestHarness::setWindowWidth(int width)
         return false;
     m_window->setWidth(width);
     return waitFor(
-        [&] { return m_window->width() == width && m_window->contentItem()->width() == width; }, 2000);
+        [&] { return m_window->width() == width && m_window->contentItem()->width() == width; }, 20000);
 }
 
 bool QmlTestHarness::click(QObject *object)

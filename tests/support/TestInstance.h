@@ -23,10 +23,11 @@
 #include <QtTest>
 
 #include "TaskWait.h"
+#include "app/AppContainer.h"
+#include "app/AppPreferences.h"
 #include "core/records/ServerState.h"
 #include "core/settings/InitPreferences.h"
 #include "core/settings/PreferencesStore.h"
-#include "core/state/AppContainer.h"
 #include "core/state/DeviceRawInfo.h"
 #include "i18n/LocaleSettings.h"
 #include "protocol/security/SecurityNotifier.h"
@@ -63,7 +64,7 @@ public:
         if (!options.keepSessionBus)
             qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvanta-test-bus");
 
-        std::shared_ptr<PreferencesStore> store = waitForTask(initPreferences());
+        std::shared_ptr<PreferencesStore> store = waitForTask(openAppPreferences());
         store->setAlias(options.deviceName);
         m_localeSettings = std::make_unique<LocaleSettings>();
         m_container = std::make_unique<AppContainer>(StartupValues { .preferences = store,

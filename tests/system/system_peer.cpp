@@ -7,15 +7,19 @@
 // It writes what it sees to standard output, one event a line:
 //
 //   READY <fingerprint> <port>        the server runs
+//   STARTED                           the start's quick scan is done
 //   FOUND <fingerprint> <ip>          a peer became a nearby device
 //   LOST <fingerprint>                a peer left the nearby devices
 //   SIGHTED <fingerprint> udp|mdns    a nearby peer was first sighted by that channel
 //   VERIFIED <fingerprint> <ip>       a nearby peer answered a hello and an info request as itself
 //   UNVERIFIED <fingerprint> <ip>     it did not
+//   NETLOG <line>                     one line of the in-app network log, oldest first
+//   NETLOG END <count>                after the last of them
 //
 // and reads commands from standard input, one a line: "scan" runs the smart scan of the refresh
 // button; "verify" asks every nearby peer (a hello registers this instance there too, so the
-// driver asks only once both sides found each other); "quit" sends the exit announcement, as the
+// driver asks only once both sides found each other); "netlog" reads the in-app network log, for
+// the first time in the process, and writes its lines; "quit" sends the exit announcement, as the
 // tray's quit entry does, and ends the process with code 0 (so does the end of the input). Log
 // lines go to standard error.
 
@@ -35,10 +39,13 @@
 #include <QCoro/QCoroTask>
 #include <unistd.h>
 
+#include "app/AppContainer.h"
+#include "app/AppPreferences.h"
+#include "app/DiscoveryWiring.h"
 #include "core/settings/InitPreferences.h"
 #include "core/settings/PreferencesStore.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/state/AppContainer.h"
+#include "core/state/NetworkLogNotifier.h"
 #include "discovery/DeviceScanner.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/MulticastDiscovery.h"
@@ -112,6 +119,7 @@ public:
                       .arg(m_container.security().state().certificateHash)
                       .arg(server->port));
         co_await m_container.deviceScanner().smartScan(true);
+        emitEvent(QStringLiteral("STARTED"));
     }
 
     void command(const QString &line)
@@ -121,6 +129,11 @@ public:
         } else if (line == QStringLiteral("verify")) {
             for (const auto &[ip, device] : m_container.nearbyDevices().state().devices)
                 verify(device);
+        } else if (line == QStringLiteral("netlog")) {
+            const QList<LogEntry> entries = m_container.networkLog().state();
+            for (const LogEntry &entry : entries)
+                emitEvent(QStringLiteral("NETLOG ") + entry.log);
+            emitEvent(QStringLiteral("NETLOG END %1").arg(entries.size()));
         } else if (line == QStringLiteral("quit")) {
             quit();
         } else if (!line.isEmpty()) {
@@ -223,7 +236,7 @@ int main(int argc, char *argv[])
     }
     useHome(QDir(parser.value(QStringLiteral("home"))).absolutePath());
 
-    std::shared_ptr<PreferencesStore> store = QCoro::waitFor(initPreferences());
+    std::shared_ptr<PreferencesStore> store = QCoro::waitFor(openAppPreferences());
     if (parser.isSet(QStringLiteral("name")))
         store->setAlias(parser.value(QStringLiteral("name")));
 

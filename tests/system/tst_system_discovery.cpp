@@ -159,8 +159,8 @@ class TestSystemDiscovery : public QObject
     {
         a.send("verify");
         b.send("verify");
-        QVERIFY(a.expect(verified(b, kHostBIp), 10000).hasMatch());
-        QVERIFY(b.expect(verified(a, kHostAIp), 10000).hasMatch());
+        QVERIFY(a.expect(verified(b, kHostBIp), 20000).hasMatch());
+        QVERIFY(b.expect(verified(a, kHostAIp), 20000).hasMatch());
     }
 
 private slots:
@@ -181,17 +181,48 @@ private slots:
         auto b = startPeer(QStringLiteral("b"), channels);
         QVERIFY(!b->fingerprint().isEmpty());
 
-        QVERIFY(a->expect(found(*b, kHostBIp), 15000).hasMatch());
-        QVERIFY(b->expect(found(*a, kHostAIp), 15000).hasMatch());
+        QVERIFY(a->expect(found(*b, kHostBIp), 20000).hasMatch());
+        QVERIFY(b->expect(found(*a, kHostAIp), 20000).hasMatch());
         // The later instance's announcement reached the earlier one.
-        QVERIFY(a->expect(sighted(*b, QStringLiteral("udp")), 5000).hasMatch());
+        QVERIFY(a->expect(sighted(*b, QStringLiteral("udp")), 20000).hasMatch());
         verifyBothWays(*a, *b);
 
         b->send("quit");
         QVERIFY(b->waitForExit(10000));
         QCOMPARE(b->exitStatus(), QProcess::NormalExit);
         QCOMPARE(b->exitCode(), 0);
-        QVERIFY(a->expect(lost(*b), 5000).hasMatch());
+        QVERIFY(a->expect(lost(*b), 20000).hasMatch());
+    }
+
+    // The in-app network log is read for the first time only after both channels found the
+    // peer, and still holds every line from the start: the advertisement and the listener of the
+    // first seconds, the announcements heard and the hellos exchanged.
+    void networkLogHoldsTheLinesFromTheStart()
+    {
+        const QStringList channels { "--udp", "on", "--mdns", "on", "--scan", "off" };
+        auto a = startPeer(QStringLiteral("a"), channels);
+        QVERIFY(!a->fingerprint().isEmpty());
+        auto b = startPeer(QStringLiteral("b"), channels);
+        QVERIFY(!b->fingerprint().isEmpty());
+        QVERIFY(a->expect(found(*b, kHostBIp), 20000).hasMatch());
+        QVERIFY(b->expect(found(*a, kHostAIp), 20000).hasMatch());
+        QVERIFY(a->saw(sighted(*b, QStringLiteral("udp")))
+            || a->expect(sighted(*b, QStringLiteral("udp")), 20000).hasMatch());
+        QVERIFY(a->saw(sighted(*b, QStringLiteral("mdns")))
+            || a->expect(sighted(*b, QStringLiteral("mdns")), 20000).hasMatch());
+        verifyBothWays(*a, *b);
+
+        a->send("netlog");
+        QVERIFY(a->expect(QStringLiteral("NETLOG END [0-9]+"), 10000).hasMatch());
+        const QString bIp = QRegularExpression::escape(kHostBIp);
+        for (const QString &line : {
+                 QStringLiteral(R"(NETLOG \[mDNS\] Advertising "Host A" on .*)"),
+                 QStringLiteral(R"(NETLOG \[mDNS\] Browsing .*)"),
+                 QStringLiteral(R"(NETLOG \[UDP\] .* multicast listener on .*)"),
+                 QStringLiteral(R"(NETLOG \[UDP\] Announcement from %1, port 49283)").arg(bIp),
+                 QStringLiteral(R"(NETLOG \[TCP\] Sending /HELLO to %1)").arg(bIp),
+             })
+            QVERIFY2(a->saw(line), qPrintable(line));
     }
 
     // mDNS alone: each browses the other's service and greets it. A peer that vanishes without
@@ -226,7 +257,9 @@ private slots:
         QVERIFY(!a->fingerprint().isEmpty());
         auto b = startPeer(QStringLiteral("b"), channels);
         QVERIFY(!b->fingerprint().isEmpty());
-        QTest::qWait(2000);
+        // The start's quick scan has run its course and found nobody.
+        QVERIFY(a->expect(QStringLiteral("STARTED"), 30000).hasMatch());
+        QVERIFY(b->expect(QStringLiteral("STARTED"), 30000).hasMatch());
         QVERIFY(!a->saw(QStringLiteral("FOUND .*")));
         QVERIFY(!b->saw(QStringLiteral("FOUND .*")));
 

@@ -52,11 +52,18 @@ QObject *call(QQuickWindow *window, const char *function, const QVariant &argume
     return result.value<QObject *>();
 }
 
-void waitUntil(const QElapsedTimer &clock, qint64 ms)
+// A notice takes input once its opening fade has ended.
+bool waitOpened(QObject *notice)
 {
-    while (clock.elapsed() < ms)
-        QTest::qWait(int(std::min<qint64>(50, ms - clock.elapsed())));
+    const QPointer<QObject> watched(notice);
+    return QTest::qWaitFor(
+        [watched] { return watched && watched->property("opacity").toReal() == 1.0; }, 20000);
 }
+
+// Generous: the notice's own timer decides when it goes, this only bounds how long the test looks.
+constexpr int kGoneTimeoutMs = 20000;
+// A notice closed by the user is gone well inside the 4 s an info notice lasts by itself.
+constexpr int kClosedByUserMs = 3000;
 
 } // namespace
 
@@ -90,21 +97,23 @@ private slots:
         QCOMPARE(first->property("duration").toInt(), 4000);
         QCOMPARE(error->property("duration").toInt(), 10000);
 
-        waitUntil(clock, 2000);
+        // Halfway through the first notice's time, so that a second one that only inherited the
+        // rest of it would go too early.
+        QTest::qWait(first->property("duration").toInt() / 2);
         QPointer<QObject> second = call(h->window(), "showInfo", QStringLiteral("second"));
         const qint64 secondShown = clock.elapsed();
         QVERIFY(!first || !first->property("visible").toBool()); // gone at once, no closing animation
         QCOMPARE(h->find(QStringLiteral("host"))->property("current").value<QObject *>(), second.data());
 
-        waitUntil(clock, secondShown + 3700);
-        QVERIFY2(isShowing(second), "the second notice keeps its own 4 s");
-        QTRY_VERIFY_WITH_TIMEOUT(!second, 1500);
-        QVERIFY(clock.elapsed() - secondShown >= 4000);
+        // Each goes by its own timer: never before its time is up (a late look only makes the
+        // measured time longer).
+        QTRY_VERIFY_WITH_TIMEOUT(!isShowing(second), kGoneTimeoutMs);
+        QVERIFY2(clock.elapsed() - secondShown >= 4000, "the second notice keeps its own 4 s");
+        QTRY_VERIFY_WITH_TIMEOUT(!second, kGoneTimeoutMs);
 
-        waitUntil(clock, 9700);
-        QVERIFY(isShowing(error));
-        QTRY_VERIFY_WITH_TIMEOUT(!error, 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!isShowing(error), kGoneTimeoutMs);
         QVERIFY(clock.elapsed() >= 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!error, kGoneTimeoutMs);
     }
 
     void kindsAndColours()
@@ -131,18 +140,18 @@ private slots:
         QVERIFY(!h->find<QQuickItem>(QStringLiteral("noticeAction"), plain)->isVisible());
         QVERIFY(h->click(h->find(QStringLiteral("noticeClose"), plain)));
         QTRY_VERIFY_WITH_TIMEOUT(
-            !h->find(QStringLiteral("host"))->property("current").value<QObject *>(), 1000);
+            !h->find(QStringLiteral("host"))->property("current").value<QObject *>(), kClosedByUserMs);
 
         QObject *withAction = call(h->window(), "showWithAction");
         auto *action = h->find<QQuickItem>(QStringLiteral("noticeAction"), withAction);
         QVERIFY(action && action->isVisible());
         QCOMPARE(action->property("text").toString(), QStringLiteral("Undo"));
         QVERIFY(!h->find<QQuickItem>(QStringLiteral("noticeClose"), withAction)->isVisible());
-        QTest::qWait(200); // past the opening fade
+        QVERIFY(waitOpened(withAction));
         QVERIFY(h->click(action));
         QCOMPARE(h->window()->property("undoPresses").toInt(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(
-            !h->find(QStringLiteral("host"))->property("current").value<QObject *>(), 1000);
+            !h->find(QStringLiteral("host"))->property("current").value<QObject *>(), kClosedByUserMs);
     }
 
     void fixedOrFloating()
@@ -163,7 +172,7 @@ private slots:
     {
         auto *notice = qobject_cast<QQuickItem *>(call(h->window(), "showInfo", QStringLiteral("swipe me")));
         QVERIFY(notice);
-        QTest::qWait(200);
+        QVERIFY(waitOpened(notice));
         const QPoint start = notice->mapToScene(QPointF(notice->width() / 2, notice->height() / 2)).toPoint();
         QTest::mousePress(h->window(), Qt::LeftButton, Qt::NoModifier, start);
         for (int dy = 5; dy <= 60; dy += 5)
@@ -171,21 +180,22 @@ private slots:
         QTest::mouseRelease(h->window(), Qt::LeftButton, Qt::NoModifier, start + QPoint(0, 60), 10);
         // Well before the notice's own 4 s are up.
         QTRY_VERIFY_WITH_TIMEOUT(
-            !h->find(QStringLiteral("host"))->property("current").value<QObject *>(), 1000);
+            !h->find(QStringLiteral("host"))->property("current").value<QObject *>(), kClosedByUserMs);
     }
 
     void swipeUpDoesNotDismissAFixedNotice()
     {
         auto *notice = qobject_cast<QQuickItem *>(call(h->window(), "showInfo", QStringLiteral("stay")));
         QVERIFY(notice);
-        QTest::qWait(200);
+        QVERIFY(waitOpened(notice));
         const QPoint start = notice->mapToScene(QPointF(notice->width() / 2, notice->height() / 2)).toPoint();
         QTest::mousePress(h->window(), Qt::LeftButton, Qt::NoModifier, start);
         for (int dy = 5; dy <= 60; dy += 5)
             QTest::mouseMove(h->window(), start - QPoint(0, dy), 10);
         QTest::mouseRelease(h->window(), Qt::LeftButton, Qt::NoModifier, start - QPoint(0, 60), 10);
-        QTest::qWait(100);
+        // The release decides; a dismissal would have stopped the notice's own timer.
         QVERIFY(isShowing(notice));
+        QVERIFY(h->find(QStringLiteral("noticeLifetime"), notice)->property("running").toBool());
     }
 
     void singletonRequestsReachTheHostAsPlainText()
@@ -202,7 +212,7 @@ private slots:
         // The other host does not serve the singleton.
         QVERIFY(!h->find(QStringLiteral("other"))->property("current").value<QObject *>());
         // The action's callback made it through the singleton.
-        QTest::qWait(200);
+        QVERIFY(waitOpened(notice));
         QVERIFY(h->click(h->find(QStringLiteral("noticeAction"), notice)));
         QCOMPARE(h->window()->property("undoPresses").toInt(), 1);
     }
@@ -220,7 +230,7 @@ private slots:
         QCOMPARE(notice->property("kind").toString(), QStringLiteral("error"));
         QCOMPARE(notice->property("duration").toInt(), 10000);
         QCOMPARE(notice->property("message").toString(), QStringLiteral("Laptop is offline"));
-        QTest::qWait(200);
+        QVERIFY(waitOpened(notice));
         QVERIFY(h->click(h->find(QStringLiteral("noticeAction"), notice)));
         QCOMPARE(retries, 1);
 

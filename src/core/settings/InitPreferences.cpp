@@ -5,8 +5,6 @@
 #include "core/platform/DeviceName.h"
 #include "core/settings/KeyProtection.h"
 #include "core/settings/PreferencesError.h"
-#include "gallery/GalleryDirectory.h"
-#include "protocol/security/DeviceIdentity.h"
 
 namespace {
 
@@ -72,14 +70,14 @@ QCoro::Task<std::optional<QString>> readPrivateKey(const PreferenceFile &prefs)
     }
 }
 
-QCoro::Task<void> ensureKeyMaterial(PreferencesStore &store)
+QCoro::Task<void> ensureKeyMaterial(PreferencesStore &store, const PreferenceSetUp &setUp)
 {
     const bool complete = store.fingerprint() && store.privateKey() && store.certificate();
     if (complete) {
         co_await store.protectPrivateKey();
         co_return;
     }
-    const StoredSecurityContext context = createStoredSecurityContext();
+    const StoredSecurityContext context = setUp.createIdentity();
     co_await store.setPrivateKey(context.privateKey);
     store.setCertificate(context.certificate);
     store.setFingerprint(context.certificateHash);
@@ -92,14 +90,14 @@ QString preferencesFilePath(const QString &applicationSupportDirectory)
     return applicationSupportDirectory + QStringLiteral("/preferences.json");
 }
 
-QCoro::Task<std::shared_ptr<PreferencesStore>> initPreferences()
+QCoro::Task<std::shared_ptr<PreferencesStore>> initPreferences(PreferenceSetUp setUp)
 {
     std::unique_ptr<PreferenceFile> prefs = openStore();
     migrate(*prefs);
     std::optional<QString> privateKey = co_await readPrivateKey(*prefs);
-    auto store
-        = std::make_shared<PreferencesStore>(std::move(prefs), galleryDirectory(), std::move(privateKey));
-    co_await ensureKeyMaterial(*store);
+    auto store = std::make_shared<PreferencesStore>(
+        std::move(prefs), setUp.galleryDirectory(), std::move(privateKey));
+    co_await ensureKeyMaterial(*store, setUp);
     if (!store->prefs().contains(PreferencesStore::kAlias))
         store->setAlias(defaultDeviceName());
     co_return store;

@@ -2,7 +2,6 @@
 
 #include "core/settings/HiddenDeviceTypes.h"
 #include "core/settings/PreferencesStore.h"
-#include "i18n/LocaleSettings.h"
 
 SettingsState readSettingsState(const PreferencesStore &store)
 {
@@ -34,11 +33,11 @@ SettingsState readSettingsState(const PreferencesStore &store)
 }
 
 SettingsNotifier::SettingsNotifier(
-    std::shared_ptr<PreferencesStore> store, LocaleSettings *localeSettings, QObject *parent)
+    std::shared_ptr<PreferencesStore> store, LocaleSwitch switchLocale, QObject *parent)
     : QObject(parent)
     , m_store(std::move(store))
     , m_state(readSettingsState(*m_store))
-    , m_localeSettings(localeSettings)
+    , m_switchLocale(std::move(switchLocale))
 { }
 
 void SettingsNotifier::apply(const SettingsStateChanges &changes)
@@ -114,12 +113,8 @@ void SettingsNotifier::setPrimaryColor(const std::optional<QColor> &color)
 
 void SettingsNotifier::setLocale(std::optional<AppLocale> locale)
 {
-    if (m_localeSettings) {
-        if (locale)
-            m_localeSettings->applyLocale(*locale);
-        else
-            m_localeSettings->followDeviceLocale();
-    }
+    if (m_switchLocale)
+        m_switchLocale(locale);
     m_store->setLocaleTag(locale ? std::optional<QString>(languageTag(*locale)) : std::nullopt);
     apply({ .locale = locale });
 }

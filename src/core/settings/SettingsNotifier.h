@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -9,7 +10,6 @@
 #include "core/records/DeviceType.h"
 #include "core/settings/SettingsState.h"
 
-class LocaleSettings;
 class PreferencesStore;
 
 // The settings as read from the preference store: absent keys and unusable values give the
@@ -27,10 +27,13 @@ class SettingsNotifier : public QObject
     Q_OBJECT
 
 public:
-    // setLocale switches the texts of `localeSettings` before it stores the language; without
-    // it the language is only stored.
-    explicit SettingsNotifier(std::shared_ptr<PreferencesStore> store,
-        LocaleSettings *localeSettings = nullptr, QObject *parent = nullptr);
+    // Switches the texts to a language, or for none to the device's language.
+    using LocaleSwitch = std::function<void(std::optional<AppLocale> locale)>;
+
+    // setLocale calls `switchLocale` before it stores the language; without it the language is
+    // only stored.
+    explicit SettingsNotifier(
+        std::shared_ptr<PreferencesStore> store, LocaleSwitch switchLocale = {}, QObject *parent = nullptr);
 
     const SettingsState &state() const { return m_state; }
 
@@ -66,5 +69,5 @@ private:
 
     std::shared_ptr<PreferencesStore> m_store;
     SettingsState m_state;
-    LocaleSettings *m_localeSettings;
+    LocaleSwitch m_switchLocale;
 };

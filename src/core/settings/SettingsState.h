@@ -5,8 +5,8 @@
 #include <QColor>
 #include <QString>
 
+#include "core/records/AppLocale.h"
 #include "core/settings/ThemeMode.h"
-#include "i18n/AppLocale.h"
 
 struct SettingsStateChanges;
 

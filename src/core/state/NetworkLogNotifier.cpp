@@ -6,14 +6,26 @@
 #include "core/logging/Loggers.h"
 #include "core/state/NetworkLog.h"
 
-NetworkLogNotifier::NetworkLogNotifier(QObject *parent)
+NetworkLogNotifier::NetworkLogNotifier(NetworkLogBuffer *source, QObject *parent)
     : QObject(parent)
-{ }
-
-NetworkLogNotifier::~NetworkLogNotifier()
+    , m_source(source)
 {
-    if (networkLogNotifier() == this)
-        setNetworkLogNotifier(nullptr);
+    if (!m_source)
+        return;
+    connect(m_source, &NetworkLogBuffer::appended, this, &NetworkLogNotifier::takeNewLines);
+    takeNewLines();
+}
+
+NetworkLogNotifier::~NetworkLogNotifier() = default;
+
+void NetworkLogNotifier::takeNewLines()
+{
+    NetworkLogBuffer::Slice slice = m_source->since(m_seen);
+    // A queued signal may find its line already taken by an earlier one.
+    if (slice.last == m_seen)
+        return;
+    m_seen = slice.last;
+    setState(m_state + slice.entries);
 }
 
 void NetworkLogNotifier::setState(QList<LogEntry> entries)
@@ -28,6 +40,12 @@ void NetworkLogNotifier::setState(QList<LogEntry> entries)
 
 void NetworkLogNotifier::add(const QString &text)
 {
+    if (m_source) {
+        m_source->append(text);
+        // A line added on another thread meanwhile is taken with it.
+        takeNewLines();
+        return;
+    }
     const QString line = logSafe(text);
     qCInfo(lcNetwork, "%s", qUtf8Printable(line));
     QList<LogEntry> entries;

@@ -6,7 +6,6 @@
 #include "core/records/ApiRoute.h"
 #include "core/records/JsonText.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
 #include "protocol/client/HttpClients.h"
 #include "protocol/client/HttpError.h"
@@ -28,21 +27,21 @@ QUrl infoUrl(const QString &ip, qint64 port, const QString &ownFingerprint, bool
 
 } // namespace
 
-PeerClient::PeerClient(AppContainer &container, QObject *parent)
+PeerClient::PeerClient(PeerClientParts parts, QObject *parent)
     : QObject(parent)
-    , m_container(container)
+    , m_parts(std::move(parts))
 { }
 
 QString PeerClient::ownFingerprint() const
 {
-    return m_container.security().state().certificateHash;
+    return m_parts.security.state().certificateHash;
 }
 
 RegisterDto PeerClient::ownRegisterDto() const
 {
-    const std::optional<ServerState> &server = m_container.server().state();
-    const SettingsState &settings = m_container.settings().state();
-    const DeviceRawInfo &machine = m_container.deviceRawInfo();
+    const std::optional<ServerState> &server = m_parts.server.state();
+    const SettingsState &settings = m_parts.settings.state();
+    const DeviceRawInfo &machine = m_parts.deviceRawInfo;
     return RegisterDto {
         .alias = server ? server->alias : settings.deviceName,
         .deviceModel = machine.deviceModel,
@@ -69,7 +68,7 @@ std::optional<Device> PeerClient::acceptedDevice(const HttpReply &reply, const Q
     // Compared with the certificate of this very exchange, not with whatever the endpoint
     // showed last: concurrent requests to one address must not vouch for each other.
     const std::optional<QString> observed = reply.peerFingerprint.isEmpty()
-        ? m_container.fingerprintStore().observedFingerprint(ip, port)
+        ? m_parts.fingerprintStore.observedFingerprint(ip, port)
         : std::optional<QString>(reply.peerFingerprint);
     if (!TlsFingerprintStore::checkClaimedFingerprint(ip, dto.fingerprint, observed))
         return std::nullopt;
@@ -81,9 +80,9 @@ QCoro::Task<std::optional<Device>> PeerClient::requestInfo(
 {
     try {
         if (expectedFingerprint)
-            m_container.fingerprintStore().pinFingerprint(*expectedFingerprint, ip, port);
-        const HttpReply reply = co_await m_container.httpClients().shortClient().get(
-            infoUrl(ip, port, ownFingerprint(), announce));
+            m_parts.fingerprintStore.pinFingerprint(*expectedFingerprint, ip, port);
+        const HttpReply reply
+            = co_await m_parts.httpClients.shortClient().get(infoUrl(ip, port, ownFingerprint(), announce));
         co_return acceptedDevice(reply, ip, port, expectedFingerprint);
     } catch (const std::exception &) {
         // Whatever went wrong, the device counts as unreachable; info checks leave no trace.
@@ -97,10 +96,10 @@ QCoro::Task<std::optional<Device>> PeerClient::sendHello(
     try {
         const QUrl url(routeUrl(ApiRoute::hello, ip, port));
         if (expectedFingerprint)
-            m_container.fingerprintStore().pinFingerprint(*expectedFingerprint, ip, port);
+            m_parts.fingerprintStore.pinFingerprint(*expectedFingerprint, ip, port);
         addNetworkLog(QStringLiteral("[TCP] Sending /HELLO to %1").arg(ip));
         const HttpReply reply
-            = co_await m_container.httpClients().shortClient().postJson(url, toJsonBytes(ownRegisterDto()));
+            = co_await m_parts.httpClients.shortClient().postJson(url, toJsonBytes(ownRegisterDto()));
         co_return acceptedDevice(reply, ip, port, expectedFingerprint);
     } catch (const std::exception &error) {
         addNetworkLog(QStringLiteral("[TCP] Failed /HELLO to %1: %2").arg(ip, logSafe(peerErrorText(error))));
@@ -111,7 +110,7 @@ QCoro::Task<std::optional<Device>> PeerClient::sendHello(
 QCoro::Task<bool> PeerClient::selfCheckServer(qint64 port)
 {
     try {
-        co_await m_container.httpClients().shortClient().get(
+        co_await m_parts.httpClients.shortClient().get(
             infoUrl(QStringLiteral("127.0.0.1"), port, ownFingerprint(), false));
         co_return false;
     } catch (const HttpError &error) {

@@ -8,9 +8,25 @@
 
 #include "core/records/Device.h"
 #include "core/records/RegisterDto.h"
+#include "core/state/DeviceRawInfo.h"
 
-class AppContainer;
+class HttpClients;
+class SecurityNotifier;
+class ServerNotifier;
+class SettingsNotifier;
+class TlsFingerprintStore;
 struct HttpReply;
+
+// What the requests are made with and what this device's description is made of.
+struct PeerClientParts
+{
+    SecurityNotifier &security;
+    SettingsNotifier &settings;
+    ServerNotifier &server;
+    DeviceRawInfo deviceRawInfo;
+    TlsFingerprintStore &fingerprintStore;
+    HttpClients &httpClients;
+};
 
 // How this device asks another instance who it is. Both requests give the peer as a Device when
 // it answered and proved its identity (the fingerprint in its body is the one of the
@@ -21,7 +37,7 @@ class PeerClient : public QObject
     Q_OBJECT
 
 public:
-    explicit PeerClient(AppContainer &container, QObject *parent = nullptr);
+    explicit PeerClient(PeerClientParts parts, QObject *parent = nullptr);
 
     // GET info. With an expected fingerprint the endpoint is pinned to it first, so that another
     // certificate is refused in the handshake. With announce the peer is asked to look at us in
@@ -47,5 +63,5 @@ private:
         const std::optional<QString> &expectedFingerprint) const;
     QString ownFingerprint() const;
 
-    AppContainer &m_container;
+    PeerClientParts m_parts;
 };

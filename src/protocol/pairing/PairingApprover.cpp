@@ -13,9 +13,8 @@ constexpr qint64 kMaxPort = 65535;
 
 } // namespace
 
-PairingApprover::PairingApprover(ServerContext server, PairedDevicesNotifier &pairedDevices, QObject *parent)
+PairingApprover::PairingApprover(PairedDevicesNotifier &pairedDevices, QObject *parent)
     : QObject(parent)
-    , m_server(server)
     , m_pairedDevices(pairedDevices)
 { }
 
@@ -26,11 +25,12 @@ void PairingApprover::setScreens(PairingApproverScreens screens)
     m_screens = std::move(screens);
 }
 
-std::optional<int> PairingApprover::blockedStatus(const std::optional<QString> &requester) const
+std::optional<int> PairingApprover::blockedStatus(
+    const ServerContext &server, const std::optional<QString> &requester) const
 {
     // The request being asked about counts also when a restart has dropped it from the server's
     // state: its page is still shown, and a second page would leave one of them unanswered.
-    const std::optional<ServerState> state = m_server.stateOrNone();
+    const std::optional<ServerState> state = server.stateOrNone();
     std::optional<QString> pending = state ? state->pairFingerprint : std::nullopt;
     if (!pending && isRequestPending())
         pending = m_pendingFingerprint;
@@ -67,8 +67,8 @@ FavoriteDevice PairingApprover::requesterRecord(const PairDto &request, const QS
     };
 }
 
-QCoro::Task<HttpResponse> PairingApprover::askUser(
-    PairDto request, QString fingerprint, QString ip, RegisterDto own, qint64 serverPort)
+QCoro::Task<HttpResponse> PairingApprover::askUser(ServerContext server, PairDto request, QString fingerprint,
+    QString ip, RegisterDto own, qint64 serverPort)
 {
     const QString alias = logSafe(request.info.alias);
     addNetworkLog(QStringLiteral("[TCP] Received /PAIR from %1, %2").arg(alias, ip));
@@ -76,7 +76,7 @@ QCoro::Task<HttpResponse> PairingApprover::askUser(
     std::shared_ptr<AnswerChannel> channel = AnswerChannel::create();
     m_pending = channel;
     m_pendingFingerprint = fingerprint;
-    m_server.update([&](const ServerState &state) {
+    server.update([&](const ServerState &state) {
         return state.copyWith({ .pairFingerprint = fingerprint, .pairResponseHandler = channel });
     });
 
@@ -97,10 +97,10 @@ QCoro::Task<HttpResponse> PairingApprover::askUser(
         else
             answer = co_await waitForAnswer(channel, kUnshownAnswerTimeout);
     } catch (...) {
-        clearPending(channel);
+        clearPending(server, channel);
         throw;
     }
-    clearPending(channel);
+    clearPending(server, channel);
 
     if (answer.value_or(false)) {
         addNetworkLog(QStringLiteral("[TCP] Approved pairing with %1, %2").arg(alias, ip));
@@ -110,12 +110,12 @@ QCoro::Task<HttpResponse> PairingApprover::askUser(
     co_return jsonError(403, QStringLiteral("Pairing request declined"));
 }
 
-void PairingApprover::clearPending(const std::shared_ptr<AnswerChannel> &channel)
+void PairingApprover::clearPending(const ServerContext &server, const std::shared_ptr<AnswerChannel> &channel)
 {
     channel->close();
     if (m_pending == channel)
         m_pending.reset();
-    m_server.update([&](const ServerState &state) {
+    server.update([&](const ServerState &state) {
         if (state.pairResponseHandler != channel)
             return state;
         return state.copyWith({ .pairFingerprint = std::nullopt, .pairResponseHandler = std::nullopt });

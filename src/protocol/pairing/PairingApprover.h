@@ -38,22 +38,23 @@ public:
     // How long a request waits for an answer when no page could be shown.
     static constexpr std::chrono::seconds kUnshownAnswerTimeout { 300 };
 
-    PairingApprover(ServerContext server, PairedDevicesNotifier &pairedDevices, QObject *parent = nullptr);
+    explicit PairingApprover(PairedDevicesNotifier &pairedDevices, QObject *parent = nullptr);
     ~PairingApprover() override;
 
     void setScreens(PairingApproverScreens screens);
 
     // While a request waits: 429 for the same requester, 409 for anyone else; nothing otherwise.
     // `requester` is the fingerprint the caller proved, if any.
-    std::optional<int> blockedStatus(const std::optional<QString> &requester) const;
+    std::optional<int> blockedStatus(
+        const ServerContext &server, const std::optional<QString> &requester) const;
     bool isRequestPending() const;
 
     // Asks this device's user about `request`, coming from `ip` whose certificate proved
     // `fingerprint`; answers 200 with `own` and a new token when approved, 403 otherwise. Makes the
     // request pending before it first waits, so the caller's check of blockedStatus() and this call
     // happen in one turn of the event loop.
-    QCoro::Task<HttpResponse> askUser(
-        PairDto request, QString fingerprint, QString ip, RegisterDto own, qint64 serverPort);
+    QCoro::Task<HttpResponse> askUser(ServerContext server, PairDto request, QString fingerprint, QString ip,
+        RegisterDto own, qint64 serverPort);
 
     // The user's answer to the pending request. Only the first answer counts; without a pending
     // request nothing happens.
@@ -62,9 +63,8 @@ public:
 private:
     FavoriteDevice requesterRecord(const PairDto &request, const QString &fingerprint, const QString &ip,
         qint64 serverPort, const QString &token) const;
-    void clearPending(const std::shared_ptr<AnswerChannel> &channel);
+    void clearPending(const ServerContext &server, const std::shared_ptr<AnswerChannel> &channel);
 
-    ServerContext m_server;
     PairedDevicesNotifier &m_pairedDevices;
     PairingApproverScreens m_screens;
     // The channel of the request being asked about, also while the server's state is gone (a

@@ -22,7 +22,7 @@ public:
     RequestHandlers &operator=(const RequestHandlers &) = delete;
 
     ServerContext &context() { return m_context; }
-    AppContainer &container() const { return m_context.container(); }
+    const ServerParts &parts() const { return m_context.parts(); }
 
     RateLimiter &infoLimiter() { return m_infoLimiter; }
     RateLimiter &pairLimiter() { return m_pairLimiter; }

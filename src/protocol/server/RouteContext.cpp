@@ -1,12 +1,11 @@
 #include "protocol/server/RouteContext.h"
 
-#include "core/state/AppContainer.h"
 #include "protocol/server/ProtocolVersion.h"
 #include "protocol/server/RequestHandlers.h"
 
 RegisterDto ownServerDescription(const RouteContext &route)
 {
-    const DeviceRawInfo &machine = route.handlers->container().deviceRawInfo();
+    const DeviceRawInfo &machine = route.handlers->parts().deviceRawInfo;
     return RegisterDto {
         .alias = route.alias,
         .deviceModel = machine.deviceModel,

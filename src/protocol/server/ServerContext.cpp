@@ -4,8 +4,8 @@
 
 #include "protocol/server/ServerNotifier.h"
 
-ServerContext::ServerContext(AppContainer &container, ServerNotifier &notifier)
-    : m_container(container)
+ServerContext::ServerContext(const ServerParts &parts, ServerNotifier &notifier)
+    : m_parts(parts)
     , m_notifier(notifier)
 { }
 

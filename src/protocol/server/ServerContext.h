@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "core/records/ServerState.h"
+#include "protocol/server/ServerParts.h"
 
-class AppContainer;
 class ServerNotifier;
 
 // What the route handlers may do with the server's state: read it and replace it through one
@@ -13,9 +13,9 @@ class ServerNotifier;
 class ServerContext
 {
 public:
-    ServerContext(AppContainer &container, ServerNotifier &notifier);
+    ServerContext(const ServerParts &parts, ServerNotifier &notifier);
 
-    AppContainer &container() const { return m_container; }
+    const ServerParts &parts() const { return m_parts; }
     ServerNotifier &notifier() const { return m_notifier; }
 
     // The running server's state; throws std::logic_error when no server runs.
@@ -29,6 +29,6 @@ public:
     std::optional<ReceiveSessionState> currentSession() const;
 
 private:
-    AppContainer &m_container;
+    const ServerParts &m_parts;
     ServerNotifier &m_notifier;
 };

@@ -6,7 +6,6 @@
 #include "core/logging/Loggers.h"
 #include "core/platform/DeviceName.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/state/AppContainer.h"
 #include "protocol/security/DeviceIdentity.h"
 #include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/InstallRoutes.h"
@@ -14,9 +13,9 @@
 #include "protocol/server/ServerReadiness.h"
 #include "protocol/server/http/HttpServer.h"
 
-ServerNotifier::ServerNotifier(AppContainer &container, QObject *parent)
+ServerNotifier::ServerNotifier(ServerParts parts, QObject *parent)
     : QObject(parent)
-    , m_container(container)
+    , m_parts(std::move(parts))
 { }
 
 ServerNotifier::~ServerNotifier()
@@ -28,7 +27,7 @@ ServerNotifier::~ServerNotifier()
 RequestHandlers &ServerNotifier::requestHandlers()
 {
     if (!m_requestHandlers)
-        m_requestHandlers = std::make_unique<RequestHandlers>(ServerContext(m_container, *this));
+        m_requestHandlers = std::make_unique<RequestHandlers>(ServerContext(m_parts, *this));
     return *m_requestHandlers;
 }
 
@@ -58,7 +57,7 @@ QCoro::Task<std::optional<ServerState>> ServerNotifier::startServer(QString alia
 QCoro::Task<std::optional<ServerState>> ServerNotifier::startServerFromSettings()
 {
     return m_lifecycle.run<std::optional<ServerState>>([this]() {
-        const SettingsState &settings = m_container.settings().state();
+        const SettingsState &settings = m_parts.settings.state();
         return start(settings.deviceName, settings.port);
     });
 }
@@ -72,7 +71,7 @@ QCoro::Task<std::optional<ServerState>> ServerNotifier::restartServer()
 {
     return m_lifecycle.run<std::optional<ServerState>>([this]() -> QCoro::Task<std::optional<ServerState>> {
         co_await stop();
-        const SettingsState &settings = m_container.settings().state();
+        const SettingsState &settings = m_parts.settings.state();
         co_return co_await start(settings.deviceName, settings.port);
     });
 }
@@ -100,7 +99,7 @@ QCoro::Task<std::optional<ServerState>> ServerNotifier::start(QString alias, qin
         port = kDefaultPort;
 
     qCInfo(lcServer) << "Starting server...";
-    const StoredSecurityContext &identity = m_container.security().state();
+    const StoredSecurityContext &identity = m_parts.security.state();
     std::shared_ptr<HttpServer> server(new HttpServer, [](HttpServer *server) {
         server->close();
         server->deleteLater();
@@ -122,7 +121,7 @@ QCoro::Task<std::optional<ServerState>> ServerNotifier::start(QString alias, qin
     setState(std::move(running));
     qCInfo(lcServer).noquote() << QStringLiteral("Server started. (Port: %1, HTTPS only)").arg(boundPort);
 
-    if (m_hooks.started && m_container.settings().state().mdnsScan)
+    if (m_hooks.started && m_parts.settings.state().mdnsScan)
         m_hooks.started(boundPort);
     // A copy by name: GCC 12 moves out of a member named in co_return.
     std::optional<ServerState> started = m_state;

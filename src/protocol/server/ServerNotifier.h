@@ -10,8 +10,8 @@
 #include "core/records/ServerState.h"
 #include "protocol/server/SerialQueue.h"
 #include "protocol/server/ServerLifecycleHooks.h"
+#include "protocol/server/ServerParts.h"
 
-class AppContainer;
 class HttpServer;
 class RequestHandlers;
 
@@ -28,7 +28,7 @@ class ServerNotifier : public QObject
 public:
     static constexpr qint64 kDefaultPort = 49283;
 
-    explicit ServerNotifier(AppContainer &container, QObject *parent = nullptr);
+    explicit ServerNotifier(ServerParts parts, QObject *parent = nullptr);
     ~ServerNotifier() override;
 
     const std::optional<ServerState> &state() const { return m_state; }
@@ -65,7 +65,7 @@ private:
     QCoro::Task<void> stop();
     void setState(std::optional<ServerState> state);
 
-    AppContainer &m_container;
+    ServerParts m_parts;
     std::optional<ServerState> m_state;
     ServerLifecycleHooks m_hooks;
     std::unique_ptr<RequestHandlers> m_requestHandlers;

@@ -3,8 +3,8 @@
 #include <QEvent>
 
 #include "core/platform/native/NativeHostError.h"
-#include "core/platform/native/WindowPlacement.h"
 #include "ui/desktop/WindowFrameBrightness.h"
+#include "ui/desktop/WindowPlacement.h"
 
 AppWindow::AppWindow(QWindow *window, QObject *parent)
     : QObject(parent)

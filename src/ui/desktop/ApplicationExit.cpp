@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "core/startup/DiscoveryOperations.h"
+#include "app/DiscoveryOperations.h"
 #include "ui/desktop/TrayIcon.h"
 
-ApplicationExit::ApplicationExit(TrayIcon *tray, DiscoveryOperations &discovery, QObject *parent)
+ApplicationExit::ApplicationExit(TrayIcon *tray, const DiscoveryOperations &discovery, QObject *parent)
     : QObject(parent)
     , m_tray(tray)
     , m_discovery(discovery)

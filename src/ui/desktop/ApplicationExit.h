@@ -5,7 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
-class DiscoveryOperations;
+struct DiscoveryOperations;
 class TrayIcon;
 
 // The one way the program ends on purpose (tray menu, close button with close-to-tray off, the
@@ -17,7 +17,7 @@ class ApplicationExit : public QObject
     Q_OBJECT
 
 public:
-    ApplicationExit(TrayIcon *tray, DiscoveryOperations &discovery, QObject *parent = nullptr);
+    ApplicationExit(TrayIcon *tray, const DiscoveryOperations &discovery, QObject *parent = nullptr);
 
     // Runs before the announcement: writes that must not be lost (the window bounds).
     void setBeforeExit(std::function<void()> beforeExit) { m_beforeExit = std::move(beforeExit); }
@@ -38,7 +38,7 @@ private:
     void finish();
 
     TrayIcon *m_tray;
-    DiscoveryOperations &m_discovery;
+    const DiscoveryOperations &m_discovery;
     std::function<void()> m_beforeExit;
     std::function<void(int)> m_quit;
     bool m_exiting = false;

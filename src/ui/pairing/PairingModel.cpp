@@ -2,11 +2,11 @@
 
 #include <QCoro/QCoroSignal>
 
+#include "app/AppContainer.h"
+#include "app/DiscoveryOperations.h"
+#include "app/ShellOperations.h"
 #include "core/records/PeerText.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/DiscoveryOperations.h"
-#include "core/startup/ShellOperations.h"
-#include "core/state/AppContainer.h"
 #include "discovery/NearbyDevicesNotifier.h"
 #include "protocol/client/PeerClient.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"

@@ -3,8 +3,8 @@
 #include <QCoro/QCoroSignal>
 #include <QPointer>
 
+#include "app/AppContainer.h"
 #include "core/records/PeerText.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NoticeCenter.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/pairing/PairingApprover.h"

@@ -9,20 +9,20 @@
 
 #include <stdexcept>
 
+#include "app/AppContainer.h"
+#include "app/AppPreferences.h"
+#include "app/AppRootController.h"
+#include "app/HomeStartup.h"
+#include "app/ShellOperations.h"
+#include "app/SingleInstanceCheck.h"
+#include "app/StartupArguments.h"
 #include "core/logging/LogLevel.h"
 #include "core/logging/LogPrinter.h"
 #include "core/logging/Loggers.h"
+#include "core/platform/DesktopPowerEvents.h"
 #include "core/platform/Platform.h"
-#include "core/settings/InitPreferences.h"
 #include "core/settings/PreferencesStore.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/AppRootController.h"
-#include "core/startup/DesktopPowerEvents.h"
-#include "core/startup/HomeStartup.h"
-#include "core/startup/ShellOperations.h"
-#include "core/startup/SingleInstanceCheck.h"
-#include "core/startup/StartupArguments.h"
-#include "core/state/AppContainer.h"
 #include "core/state/DeviceRawInfo.h"
 #include "core/state/DynamicPalette.h"
 #include "i18n/LocaleSettings.h"
@@ -100,7 +100,7 @@ QCoro::Task<bool> AppSession::runStartup(QStringList arguments)
     setRootLogLevel(verboseLoggingRequested(arguments));
     installLogPrinter();
 
-    std::shared_ptr<PreferencesStore> store = co_await initPreferences();
+    std::shared_ptr<PreferencesStore> store = co_await openAppPreferences();
     if (const std::optional<QString> tag = store->localeTag())
         m_localeSettings->applyStoredLocaleTag(*tag);
     else

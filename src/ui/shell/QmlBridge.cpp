@@ -7,8 +7,8 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
+#include "app/AppContainer.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/state/AppContainer.h"
 #include "i18n/TranslationProvider.h"
 #include "ui/desktop/AppWindow.h"
 #include "ui/theme/AppTheme.h"

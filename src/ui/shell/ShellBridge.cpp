@@ -3,14 +3,14 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/AppContainer.h"
+#include "app/DiscoveryOperations.h"
+#include "app/HomeStartup.h"
+#include "app/HomeTabNotifier.h"
+#include "app/ShellOperations.h"
+#include "app/WelcomeCompletion.h"
 #include "core/platform/Platform.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/DiscoveryOperations.h"
-#include "core/startup/HomeStartup.h"
-#include "core/startup/HomeTabNotifier.h"
-#include "core/startup/ShellOperations.h"
-#include "core/startup/WelcomeCompletion.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NoticeCenter.h"
 #include "i18n/LocaleSettings.h"
 #include "ui/desktop/AppWindow.h"

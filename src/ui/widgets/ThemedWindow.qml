@@ -12,4 +12,8 @@ ApplicationWindow {
     Material.background: Theme.surface
     Material.foreground: Theme.onSurface
     color: Theme.surface
+
+    // Right-to-left languages mirror the whole window, popups included.
+    LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+    LayoutMirroring.childrenInherit: true
 }

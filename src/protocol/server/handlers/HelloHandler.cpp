@@ -2,9 +2,7 @@
 
 #include "core/logging/LogSafe.h"
 #include "core/records/RegisterDto.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
-#include "discovery/NearbyDevicesNotifier.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/server/CallerIdentity.h"
 #include "protocol/server/JsonBody.h"
@@ -26,11 +24,12 @@ QCoro::Task<HttpResponse> handleHello(RouteContext route, HttpRequest &request)
     const QString ip = requestIp(request);
     addNetworkLog(QStringLiteral("[TCP] Received /HELLO from %1, %2").arg(logSafe(dto.alias), ip));
     if (callerProvesFingerprint(request, dto.fingerprint)) {
-        AppContainer &container = route.handlers->container();
+        const ServerParts &parts = route.handlers->parts();
         const Device caller = dto.toDevice(ip, route.port);
-        container.nearbyDevices().registerDevice(caller);
+        if (parts.routes.verifiedHello)
+            parts.routes.verifiedHello(caller);
         // Awaited, so that a caller that gets 200 finds its paired record at its new address.
-        co_await container.pairedDevices().updatePairedEndpoint(dto.fingerprint, dto.alias, ip, caller.port);
+        co_await parts.pairedDevices.updatePairedEndpoint(dto.fingerprint, dto.alias, ip, caller.port);
     } else {
         // A body alone proves nothing: whoever claims a device's fingerprint without its
         // certificate learns who we are, but is neither listed nor allowed to move that

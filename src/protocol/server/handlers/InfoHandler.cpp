@@ -1,10 +1,6 @@
 #include "protocol/server/handlers/InfoHandler.h"
 
-#include <QTimer>
-
-#include "core/state/AppContainer.h"
 #include "core/state/NetworkLog.h"
-#include "discovery/NearbyDevicesNotifier.h"
 #include "protocol/server/CallerIdentity.h"
 #include "protocol/server/JsonResponse.h"
 #include "protocol/server/RequestHandlers.h"
@@ -22,8 +18,8 @@ QCoro::Task<HttpResponse> handleInfo(RouteContext route, HttpRequest &request)
         addNetworkLog(QStringLiteral("[TCP] Received /INFO from %1").arg(ip));
         // The caller is looked at after this answer has gone; the info request carries no port of
         // its own, so the probe asks this server's port. Its outcome does not concern the caller.
-        NearbyDevicesNotifier &nearby = route.handlers->container().nearbyDevices();
-        QTimer::singleShot(0, &nearby, [&nearby, ip, port = route.port] { nearby.probeBack(ip, port); });
+        if (const auto &probeBack = route.handlers->parts().routes.probeBack)
+            probeBack(ip, route.port);
     }
     co_return jsonRecordResponse(200, ownServerDescription(route));
 }

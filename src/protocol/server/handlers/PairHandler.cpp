@@ -2,7 +2,6 @@
 
 #include "core/records/PairDto.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/state/AppContainer.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/pairing/PairingApprover.h"
 #include "protocol/server/CallerIdentity.h"
@@ -14,7 +13,6 @@
 QCoro::Task<HttpResponse> handlePair(RouteContext route, HttpRequest &request)
 {
     RequestHandlers &handlers = *route.handlers;
-    AppContainer &container = handlers.container();
     const QString ip = requestIp(request);
     if (!handlers.pairLimiter().allowRequest(ip))
         co_return jsonError(429, QStringLiteral("Too many requests"));
@@ -28,14 +26,14 @@ QCoro::Task<HttpResponse> handlePair(RouteContext route, HttpRequest &request)
         = callerProvesFingerprint(request, dto.info.fingerprint) ? callerFingerprint(request) : std::nullopt;
 
     // From here until the request is made pending nothing waits, so no second request can slip in.
-    PairingApprover &approver = container.pairingApprover();
-    if (const std::optional<int> status = approver.blockedStatus(proven))
+    PairingApprover &approver = handlers.parts().pairingApprover;
+    if (const std::optional<int> status = approver.blockedStatus(handlers.context(), proven))
         co_return jsonError(*status, QStringLiteral("Blocked by another session"));
     if (!isCompatibleProtocolVersion(dto.info.version))
         co_return jsonError(405, QStringLiteral("Not allowed"));
-    if (container.settings().state().blockUnpaired) {
+    if (handlers.parts().settings.state().blockUnpaired) {
         const std::optional<FavoriteDevice> known
-            = proven ? container.pairedDevices().findByFingerprint(*proven) : std::nullopt;
+            = proven ? handlers.parts().pairedDevices.findByFingerprint(*proven) : std::nullopt;
         if (!known || !known->pairId)
             co_return jsonError(404, QStringLiteral("Not available"));
     }
@@ -46,6 +44,7 @@ QCoro::Task<HttpResponse> handlePair(RouteContext route, HttpRequest &request)
         co_return jsonError(404, QStringLiteral("Not available"));
 
     const RegisterDto own = ownServerDescription(route);
-    const HttpResponse answer = co_await approver.askUser(dto, *proven, ip, own, route.port);
+    const HttpResponse answer
+        = co_await approver.askUser(handlers.context(), dto, *proven, ip, own, route.port);
     co_return answer;
 }

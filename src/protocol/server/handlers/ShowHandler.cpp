@@ -2,7 +2,6 @@
 
 #include "core/platform/Platform.h"
 #include "core/settings/PreferencesStore.h"
-#include "core/state/AppContainer.h"
 #include "protocol/server/CallerIdentity.h"
 #include "protocol/server/JsonResponse.h"
 #include "protocol/server/RequestHandlers.h"
@@ -14,7 +13,7 @@ QCoro::Task<HttpResponse> handleShow(RouteContext route, HttpRequest &request)
     RequestHandlers &handlers = *route.handlers;
     const std::optional<QString> token = request.queryValue(u"token");
     // Only another start of the program on this computer may bring the window forward.
-    const bool allowed = token && *token == handlers.container().preferences().instanceToken()
+    const bool allowed = token && *token == handlers.parts().preferences.instanceToken()
         && requestIp(request) == QLatin1String("127.0.0.1") && isDesktop();
     if (!allowed)
         co_return jsonResponse(403);

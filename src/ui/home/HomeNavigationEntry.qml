@@ -34,9 +34,9 @@ AbstractButton {
         }
     }
 
+    // Under layout mirroring the row itself runs from the right.
     contentItem: Row {
         spacing: 12
-        layoutDirection: entry.mirrored ? Qt.RightToLeft : Qt.LeftToRight
 
         Icon {
             objectName: "entryIcon"

@@ -1,14 +1,15 @@
-#include "core/startup/ShellOperations.h"
+#include "app/ShellOperations.h"
 
-#include "core/startup/DiscoveryOperations.h"
-#include "core/state/AppContainer.h"
+#include "app/AppContainer.h"
+#include "app/DiscoveryOperations.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "protocol/server/ServerNotifier.h"
 
-ShellOperations::ShellOperations(AppContainer &container, DiscoveryOperations *discovery, QObject *parent)
+ShellOperations::ShellOperations(
+    AppContainer &container, std::optional<DiscoveryOperations> discovery, QObject *parent)
     : QObject(parent)
     , m_container(container)
-    , m_discovery(discovery)
+    , m_discovery(std::move(discovery))
 {
     connect(&m_container.networkInfo(), &NetworkInfoNotifier::stateChanged, this,
         &ShellOperations::networkStateChanged);
@@ -26,7 +27,7 @@ ShellOperations::ShellOperations(AppContainer &container, DiscoveryOperations *d
 
 ShellOperations::~ShellOperations() = default;
 
-DiscoveryOperations &ShellOperations::discovery() const
+const DiscoveryOperations &ShellOperations::discovery() const
 {
     return m_discovery ? *m_discovery : m_container.discovery();
 }

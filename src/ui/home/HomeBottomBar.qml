@@ -16,9 +16,9 @@ Rectangle {
     implicitHeight: 80
     color: Theme.surfaceContainer
 
+    // Under layout mirroring the row itself runs from the right.
     Row {
         anchors.fill: parent
-        layoutDirection: LayoutMirroring.enabled ? Qt.RightToLeft : Qt.LeftToRight
 
         Repeater {
             model: bar.destinationCount

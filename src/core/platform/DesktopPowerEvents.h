@@ -23,8 +23,15 @@ public:
 
     // Subscribes to logind's signals on `bus`. Returns whether the subscription was made.
     bool listenToLogind(QDBusConnection bus = QDBusConnection::systemBus());
-    // From now on SIGTERM no longer ends the process at once but becomes "terminate_app", handled
-    // on the event loop (never in the middle of a write). One instance of the process does this.
+    // From now on SIGTERM no longer takes its default action but is kept until an instance
+    // catches termination. Called first thing in main(): a terminate that comes while the program
+    // starts is answered once the start-up is done, rather than killing it half-way.
+    static bool holdTermination();
+    // Gives SIGTERM its default action back while no instance catches termination; a SIGTERM held
+    // until now takes that action at once.
+    static void releaseTermination();
+    // From now on SIGTERM, and one held before, becomes "terminate_app", handled on the event loop
+    // (never in the middle of a write). One instance of the process does this.
     bool catchTermination();
 
 Q_SIGNALS:

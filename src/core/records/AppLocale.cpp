@@ -1,4 +1,4 @@
-#include "i18n/AppLocale.h"
+#include "core/records/AppLocale.h"
 
 #include <array>
 

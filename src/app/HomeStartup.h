@@ -14,7 +14,8 @@ class ShellOperations;
 // The home page's work after its first frame: the window frame takes the theme's brightness,
 // the local network is watched, the HTTPS server starts, the first discovery scan runs and, two
 // seconds later, the autostart entry follows the setting. Only then are desktop power events
-// handled and the start counts as done (the home page shows its server entry from then on).
+// handled and the start counts as done (the home page shows its server entry from then on); a
+// SIGTERM held since the process began (DesktopPowerEvents::holdTermination) is answered then.
 // It runs once per process, while the welcome pages may still cover the home page.
 class HomeStartup : public QObject
 {

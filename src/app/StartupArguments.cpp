@@ -1,4 +1,4 @@
-#include "core/startup/StartupArguments.h"
+#include "app/StartupArguments.h"
 
 bool startsHidden(const QStringList &arguments)
 {

@@ -3,10 +3,12 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
+#include <optional>
+
+#include "app/DiscoveryOperations.h"
 #include "core/records/NetworkState.h"
 
 class AppContainer;
-class DiscoveryOperations;
 
 // What the start-up, the application root, the home page and the desktop integration do with the
 // holders of the other subsystems: the server, the local network and discovery. Every such call
@@ -17,12 +19,12 @@ class ShellOperations : public QObject
 
 public:
     // `discovery` stands in for the container's discovery operations when given.
-    explicit ShellOperations(
-        AppContainer &container, DiscoveryOperations *discovery = nullptr, QObject *parent = nullptr);
+    explicit ShellOperations(AppContainer &container,
+        std::optional<DiscoveryOperations> discovery = std::nullopt, QObject *parent = nullptr);
     ~ShellOperations() override;
 
     AppContainer &container() const { return m_container; }
-    DiscoveryOperations &discovery() const;
+    const DiscoveryOperations &discovery() const;
 
     // Whether the HTTPS server runs now.
     bool serverRunning() const;
@@ -46,6 +48,6 @@ Q_SIGNALS:
 
 private:
     AppContainer &m_container;
-    DiscoveryOperations *m_discovery;
+    std::optional<DiscoveryOperations> m_discovery;
     bool m_serverRunning = false;
 };

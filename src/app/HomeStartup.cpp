@@ -1,16 +1,16 @@
-#include "core/startup/HomeStartup.h"
+#include "app/HomeStartup.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "app/AppContainer.h"
+#include "app/DiscoveryOperations.h"
+#include "app/HomeTabNotifier.h"
+#include "app/ShellOperations.h"
 #include "core/logging/Loggers.h"
 #include "core/platform/AutoStart.h"
+#include "core/platform/DesktopPowerEvents.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/DesktopPowerEvents.h"
-#include "core/startup/DiscoveryOperations.h"
-#include "core/startup/HomeTabNotifier.h"
-#include "core/startup/ShellOperations.h"
-#include "core/state/AppContainer.h"
 #include "core/state/NoticeCenter.h"
 
 HomeStartup::HomeStartup(
@@ -41,7 +41,15 @@ QCoro::Task<void> HomeStartup::onHomeFirstFrame()
     QPointer<HomeStartup> self(this);
 
     container().homeTab().setHomeTab(HomeTab::capture);
-    co_await runStartupSequence();
+    try {
+        co_await runStartupSequence();
+    } catch (...) {
+        // Power events stay unheard after a failed start-up, but a terminate, also one that came
+        // during it, must still end the program.
+        if (self && m_powerEvents)
+            DesktopPowerEvents::releaseTermination();
+        throw;
+    }
     if (!self)
         co_return;
 
@@ -80,7 +88,7 @@ QCoro::Task<void> HomeStartup::runStartupSequence()
     co_await m_operations.ensureCapturePermission();
     if (!self)
         co_return;
-    co_await m_operations.discovery().smartScan(/*quick=*/true);
+    co_await m_operations.discovery().smartScan(/*quick=*/true, /*force=*/false);
     if (!self)
         co_return;
 

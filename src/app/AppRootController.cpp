@@ -1,7 +1,7 @@
-#include "core/startup/AppRootController.h"
+#include "app/AppRootController.h"
 
-#include "core/startup/DiscoveryOperations.h"
-#include "core/startup/ShellOperations.h"
+#include "app/DiscoveryOperations.h"
+#include "app/ShellOperations.h"
 
 AppRootController::AppRootController(ShellOperations &operations, QObject *parent)
     : QObject(parent)
@@ -15,7 +15,7 @@ AppRootController::AppRootController(ShellOperations &operations, QObject *paren
 
 QCoro::Task<void> AppRootController::onNetworkStateChanged(NetworkState, NetworkState)
 {
-    DiscoveryOperations &discovery = m_operations.discovery();
+    const DiscoveryOperations &discovery = m_operations.discovery();
     const bool restarted = co_await discovery.restartDiscovery();
     if (!restarted)
         co_await discovery.scanDebounced(/*force=*/false);

@@ -1,9 +1,12 @@
-#include "core/state/AppContainer.h"
+#include "app/AppContainer.h"
 
+#include <QTimer>
+
+#include "app/DiscoveryOperations.h"
+#include "app/DiscoveryWiring.h"
+#include "app/HomeTabNotifier.h"
 #include "core/settings/PreferencesStore.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/startup/ContainerDiscoveryOperations.h"
-#include "core/startup/HomeTabNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
 #include "core/state/NoticeCenter.h"
@@ -33,17 +36,14 @@ AppContainer::~AppContainer() = default;
 
 NetworkLogNotifier &AppContainer::networkLog()
 {
-    return lazy(m_networkLog, [] {
-        auto notifier = std::make_unique<NetworkLogNotifier>();
-        setNetworkLogNotifier(notifier.get());
-        return notifier;
-    });
+    return lazy(m_networkLog, [] { return std::make_unique<NetworkLogNotifier>(&processNetworkLog()); });
 }
 
 SettingsNotifier &AppContainer::settings()
 {
-    return lazy(m_settings,
-        [this] { return std::make_unique<SettingsNotifier>(m_values.preferences, &m_localeSettings); });
+    return lazy(m_settings, [this] {
+        return std::make_unique<SettingsNotifier>(m_values.preferences, localeSwitch(m_localeSettings));
+    });
 }
 
 SecurityNotifier &AppContainer::security()
@@ -66,7 +66,7 @@ NearbyDevicesNotifier &AppContainer::nearbyDevices()
             &peerClient(), &pairedDevices(), m_values.discoveryClock);
     });
     // Creating the holder starts the heartbeat that keeps its list current.
-    m_heartbeat = std::make_unique<Heartbeat>(*m_nearbyDevices, Heartbeat::linksTo(*this));
+    m_heartbeat = std::make_unique<Heartbeat>(*m_nearbyDevices, heartbeatLinks(*this));
     // A pass waits while a quick scan runs; no scan runs before the scanner is made.
     m_heartbeat->setQuickScanProbe(
         [this] { return m_deviceScanner && m_deviceScanner->isQuickScanRunning(); });
@@ -88,19 +88,39 @@ Heartbeat &AppContainer::heartbeat()
 MulticastDiscovery &AppContainer::multicastDiscovery()
 {
     return lazy(m_multicastDiscovery, [this] {
-        return std::make_unique<MulticastDiscovery>(settings(), security(), nearbyDevices(),
-            MulticastDiscovery::linksTo(*this), m_values.discoveryClock);
+        return std::make_unique<MulticastDiscovery>(
+            settings(), security(), nearbyDevices(), multicastLinks(*this), m_values.discoveryClock);
     });
 }
 
 MdnsDiscovery &AppContainer::mdnsDiscovery()
 {
-    return lazy(m_mdnsDiscovery, [this] { return std::make_unique<MdnsDiscovery>(*this); });
+    return lazy(m_mdnsDiscovery, [this] {
+        return std::make_unique<MdnsDiscovery>(MdnsDiscoveryParts {
+            .settings = settings(),
+            .security = security(),
+            .networkInfo = networkInfo(),
+            .nearbyDevices = nearbyDevices(),
+            .heartbeat = heartbeat(),
+        });
+    });
 }
 
 DeviceScanner &AppContainer::deviceScanner()
 {
-    return lazy(m_deviceScanner, [this] { return std::make_unique<DeviceScanner>(*this); });
+    return lazy(m_deviceScanner, [this] {
+        return std::make_unique<DeviceScanner>(DeviceScannerParts {
+            .server = server(),
+            .settings = settings(),
+            .pairedDevices = pairedDevices(),
+            .networkInfo = networkInfo(),
+            .nearbyDevices = nearbyDevices(),
+            .heartbeat = heartbeat(),
+            .multicast = multicastDiscovery(),
+            .mdns = mdnsDiscovery(),
+            .clock = m_values.discoveryClock,
+        });
+    });
 }
 
 NetworkInfoNotifier &AppContainer::networkInfo()
@@ -133,7 +153,24 @@ QCoro::Task<void> stopMdns(MdnsDiscovery &mdns)
 ServerNotifier &AppContainer::server()
 {
     return lazy(m_server, [this] {
-        auto server = std::make_unique<ServerNotifier>(*this);
+        RouteHooks routes {
+            .verifiedHello = [this](const Device &caller) { nearbyDevices().registerDevice(caller); },
+            // After the answer to the info request has gone; its outcome does not concern the caller.
+            .probeBack =
+                [this](QString ip, qint64 port) {
+                    QTimer::singleShot(
+                        0, &nearbyDevices(), [this, ip, port] { nearbyDevices().probeBack(ip, port); });
+                },
+        };
+        auto server = std::make_unique<ServerNotifier>(ServerParts {
+            .settings = settings(),
+            .security = security(),
+            .pairedDevices = pairedDevices(),
+            .pairingApprover = pairingApprover(),
+            .preferences = preferences(),
+            .deviceRawInfo = m_values.deviceRawInfo,
+            .routes = std::move(routes),
+        });
         server->setLifecycleHooks({
             // Both run on after the start has returned; their failures are logged, never raised.
             .started =
@@ -149,7 +186,16 @@ ServerNotifier &AppContainer::server()
 
 PeerClient &AppContainer::peerClient()
 {
-    return lazy(m_peerClient, [this] { return std::make_unique<PeerClient>(*this); });
+    return lazy(m_peerClient, [this] {
+        return std::make_unique<PeerClient>(PeerClientParts {
+            .security = security(),
+            .settings = settings(),
+            .server = server(),
+            .deviceRawInfo = m_values.deviceRawInfo,
+            .fingerprintStore = fingerprintStore(),
+            .httpClients = httpClients(),
+        });
+    });
 }
 
 PairingRequester &AppContainer::pairingRequester()
@@ -164,9 +210,7 @@ PairingRequester &AppContainer::pairingRequester()
 
 PairingApprover &AppContainer::pairingApprover()
 {
-    return lazy(m_pairingApprover, [this] {
-        return std::make_unique<PairingApprover>(ServerContext(*this, server()), pairedDevices());
-    });
+    return lazy(m_pairingApprover, [this] { return std::make_unique<PairingApprover>(pairedDevices()); });
 }
 
 NoticeCenter &AppContainer::notices()
@@ -179,7 +223,8 @@ HomeTabNotifier &AppContainer::homeTab()
     return lazy(m_homeTab, [] { return std::make_unique<HomeTabNotifier>(); });
 }
 
-DiscoveryOperations &AppContainer::discovery()
+const DiscoveryOperations &AppContainer::discovery()
 {
-    return lazy(m_discovery, [this] { return std::make_unique<ContainerDiscoveryOperations>(*this); });
+    return lazy(
+        m_discovery, [this] { return std::make_unique<DiscoveryOperations>(discoveryOperations(*this)); });
 }

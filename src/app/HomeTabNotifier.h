@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "core/startup/HomeTab.h"
+#include "app/HomeTab.h"
 
 // Holder of the home page's current tab (capture at first). The home page sets it whenever it
 // switches tabs; other screens (the gallery) watch it.

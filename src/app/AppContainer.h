@@ -10,7 +10,7 @@
 #include "core/state/DynamicPalette.h"
 #include "discovery/DiscoveryClock.h"
 
-class DiscoveryOperations;
+struct DiscoveryOperations;
 class DeviceScanner;
 class Heartbeat;
 class HomeTabNotifier;
@@ -84,9 +84,8 @@ public:
     NoticeCenter &notices();
     // The home page's current tab.
     HomeTabNotifier &homeTab();
-    // The discovery operations the shell calls (ContainerDiscoveryOperations.h); those discovery
-    // does not offer yet do nothing.
-    DiscoveryOperations &discovery();
+    // The discovery calls of the shell, made on the holders above.
+    const DiscoveryOperations &discovery();
 
 private:
     template <typename T, typename Make> T &lazy(std::unique_ptr<T> &slot, Make make)
@@ -108,10 +107,11 @@ private:
     std::unique_ptr<NetworkInfoNotifier> m_networkInfo;
     std::unique_ptr<TlsFingerprintStore> m_fingerprintStore;
     std::unique_ptr<HttpClients> m_httpClients;
+    // Before the server, whose handlers use it.
+    std::unique_ptr<PairingApprover> m_pairingApprover;
     std::unique_ptr<ServerNotifier> m_server;
     std::unique_ptr<PeerClient> m_peerClient;
     std::unique_ptr<PairingRequester> m_pairingRequester;
-    std::unique_ptr<PairingApprover> m_pairingApprover;
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
     std::unique_ptr<Heartbeat> m_heartbeat;
     std::unique_ptr<MulticastDiscovery> m_multicastDiscovery;

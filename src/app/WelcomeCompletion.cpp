@@ -1,4 +1,4 @@
-#include "core/startup/WelcomeCompletion.h"
+#include "app/WelcomeCompletion.h"
 
 #include "core/settings/PreferencesStore.h"
 

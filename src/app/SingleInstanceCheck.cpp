@@ -1,4 +1,4 @@
-#include "core/startup/SingleInstanceCheck.h"
+#include "app/SingleInstanceCheck.h"
 
 #include <QUrl>
 

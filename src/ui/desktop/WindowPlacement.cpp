@@ -1,4 +1,4 @@
-#include "core/platform/native/WindowPlacement.h"
+#include "ui/desktop/WindowPlacement.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/startup/HomeTabNotifier.h"
+#include "app/HomeTabNotifier.h"
 
 HomeTabNotifier::HomeTabNotifier(QObject *parent)
     : QObject(parent)

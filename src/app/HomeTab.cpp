@@ -1,4 +1,4 @@
-#include "core/startup/HomeTab.h"
+#include "app/HomeTab.h"
 
 QString homeTabName(HomeTab tab)
 {
