@@ -258,6 +258,12 @@ private slots:
         const QList<int> bad { 400 };
         QTest::newRow("not HTTP") << QByteArray("NONSENSE\r\n\r\n") << bad;
         QTest::newRow("bad version") << QByteArray("GET /hello HTTP/x.1\r\n\r\n") << bad;
+        // Framed by rules other than these, so nothing of them can be read.
+        const QList<int> unsupported { 505 };
+        QTest::newRow("HTTP/9.9") << QByteArray("GET /hello HTTP/9.9\r\n\r\n") << unsupported;
+        QTest::newRow("HTTP/2.0") << QByteArray("GET /hello HTTP/2.0\r\n\r\n") << unsupported;
+        QTest::newRow("HTTP/1.2") << QByteArray("GET /hello HTTP/1.2\r\n\r\n") << unsupported;
+        QTest::newRow("HTTP/0.9 with a version") << QByteArray("GET /hello HTTP/0.9\r\n\r\n") << unsupported;
         QTest::newRow("header without colon") << QByteArray("GET /hello HTTP/1.1\r\nBroken\r\n\r\n") << bad;
         QTest::newRow("content-length not a number")
             << QByteArray("POST /hello HTTP/1.1\r\nContent-Length: abc\r\n\r\n") << bad;

@@ -51,6 +51,12 @@ struct TestServer
             co_await delayMillis(3000);
             co_return jsonResponse(200);
         });
+        // A JSON text of exactly the asked number of bytes.
+        server.addRoute(
+            "GET", QStringLiteral("/sized"), [](HttpRequest &request) -> QCoro::Task<HttpResponse> {
+                const qsizetype size = request.queryValue(u"bytes").value_or(u"2"_qs).toLongLong();
+                co_return HttpResponse { 200, "application/json", '"' + QByteArray(size - 2, 'a') + '"' };
+            });
         server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
     }
 
@@ -58,6 +64,58 @@ struct TestServer
     {
         return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(server.serverPort()).arg(path));
     }
+};
+
+// A peer whose answer does not end: a chunked JSON body written as fast as the client takes it.
+// It does end after 16 MiB, so that a client without a cap finishes too (and its test fails).
+class EndlessPeer : public QTcpServer
+{
+public:
+    static constexpr qint64 kEnough = 16 * 1024 * 1024;
+
+    EndlessPeer() { listen(QHostAddress(QStringLiteral("127.0.0.1")), 0); }
+
+    QUrl url() const { return QUrl(QStringLiteral("https://127.0.0.1:%1/pair").arg(serverPort())); }
+    qint64 sent() const { return m_sent; }
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(handle);
+        socket->setLocalCertificate(QSslCertificate(toCertificatePem(m_identity.certificate).toLatin1()));
+        socket->setPrivateKey(QSslKey(toPrivateKeyPem(m_identity.privateKey).toLatin1(), QSsl::Rsa));
+        connect(socket, &QSslSocket::readyRead, this, [this, socket] {
+            m_head += socket->readAll();
+            if (m_answering || !m_head.contains("\r\n\r\n"))
+                return;
+            m_answering = true;
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+                "1\r\n\"\r\n");
+            feed(socket);
+        });
+        connect(socket, &QSslSocket::encryptedBytesWritten, this, [this, socket] { feed(socket); });
+        socket->startServerEncryption();
+    }
+
+private:
+    void feed(QSslSocket *socket)
+    {
+        const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, 'a') + "\r\n";
+        while (m_answering && m_sent < kEnough && socket->state() == QAbstractSocket::ConnectedState
+            && socket->bytesToWrite() + socket->encryptedBytesToWrite() < 4 * chunk.size()) {
+            socket->write(chunk);
+            m_sent += chunk.size();
+            if (m_sent >= kEnough)
+                socket->write("1\r\n\"\r\n0\r\n\r\n");
+        }
+    }
+
+    StoredSecurityContext m_identity = createStoredSecurityContext(QStringLiteral("Endless"));
+    QByteArray m_head;
+    bool m_answering = false;
+    qint64 m_sent = 0;
 };
 
 HttpError expectFailure(QCoro::Task<HttpReply> task)
@@ -195,6 +253,44 @@ private Q_SLOTS:
         // Without a receive limit the same request waits for the answer.
         const std::unique_ptr<HttpClient> patient = createHttpClient(2s, m_own, m_store);
         QCOMPARE(waitForTask(patient->get(peer.url(u"/slow"_qs))).status, 200);
+    }
+
+    // Peers answer with small JSON documents; anything past 1 MiB fails the request instead of
+    // being held, also on the client that waits as long as it takes.
+    void answersAreCappedAt1MiB_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("exactly 1 MiB") << qint64(1024 * 1024) << true;
+        QTest::newRow("one byte more") << qint64(1024 * 1024 + 1) << false;
+        QTest::newRow("far more") << qint64(5 * 1024 * 1024) << false;
+    }
+
+    void answersAreCappedAt1MiB()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(bool, accepted);
+        TestServer peer;
+        const std::unique_ptr<HttpClient> patient = createHttpClient(kNoPracticalLimit, m_own, m_store);
+        const QUrl url = peer.url(u"/sized?bytes=%1"_qs.arg(bytes));
+        if (accepted) {
+            QCOMPARE(waitForTask(patient->get(url)).body.size(), bytes);
+            return;
+        }
+        const HttpError error = expectFailure(patient->get(url));
+        QCOMPARE(error.kind(), HttpError::Kind::other);
+        QCOMPARE(error.message(),
+            u"The answer of 127.0.0.1:%1 is larger than 1048576 bytes"_qs.arg(peer.server.serverPort()));
+    }
+
+    void anEndlessAnswerFailsTheRequest()
+    {
+        EndlessPeer peer;
+        const std::unique_ptr<HttpClient> patient = createHttpClient(kNoPracticalLimit, m_own, m_store);
+        const HttpError error = expectFailure(patient->postJson(peer.url(), "{}"));
+        QCOMPARE(error.kind(), HttpError::Kind::other);
+        QVERIFY2(error.message().endsWith(u"is larger than 1048576 bytes"_qs), qPrintable(error.message()));
+        QVERIFY2(peer.sent() < EndlessPeer::kEnough, QByteArray::number(peer.sent()));
     }
 
     void cancelHandleEndsTheRequest()

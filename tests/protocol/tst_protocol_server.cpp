@@ -20,13 +20,14 @@ namespace {
 
 const QHostAddress kOtherAddress(QStringLiteral("127.0.0.2"));
 
-QByteArray helloBody(const QString &fingerprint, const QString &version = QStringLiteral("K10"))
+QByteArray helloBody(const QString &fingerprint, const QString &version = QStringLiteral("K10"),
+    std::optional<qint64> port = 50000)
 {
     return toJsonBytes(RegisterDto { .alias = QStringLiteral("Peer"),
         .deviceModel = QStringLiteral("Peer OS"),
         .deviceType = DeviceType::mac,
         .fingerprint = fingerprint,
-        .port = 50000,
+        .port = port,
         .version = version });
 }
 
@@ -157,8 +158,17 @@ private Q_SLOTS:
         QTest::newRow("not JSON") << QByteArray("hello") << 400 << errorBody("Request body malformed");
         QTest::newRow("no fingerprint")
             << QByteArray(R"({"alias":"x","version":"K10"})") << 400 << errorBody("Request body malformed");
-        QTest::newRow("not UTF-8") << QByteArray("{\"alias\":\"\xff\"}") << 500
-                                   << QByteArray("Internal Server Error");
+        QTest::newRow("not UTF-8") << QByteArray("{\"alias\":\"\xff\"}") << 400
+                                   << errorBody("Request body malformed");
+        QTest::newRow("port 0") << helloBody(kStranger, u"K10"_qs, 0) << 400
+                                << errorBody("Request body malformed");
+        QTest::newRow("port -1") << helloBody(kStranger, u"K10"_qs, -1) << 400
+                                 << errorBody("Request body malformed");
+        QTest::newRow("port 70000") << helloBody(kStranger, u"K10"_qs, 70000) << 400
+                                    << errorBody("Request body malformed");
+        QTest::newRow("port 1") << helloBody(kStranger, u"K10"_qs, 1) << 200 << QByteArray();
+        QTest::newRow("port 65535") << helloBody(kStranger, u"K10"_qs, 65535) << 200 << QByteArray();
+        QTest::newRow("no port") << helloBody(kStranger, u"K10"_qs, std::nullopt) << 200 << QByteArray();
         QTest::newRow("version from another family")
             << helloBody(kStranger, QStringLiteral("J10")) << 405 << errorBody("Not allowed");
         QTest::newRow("any version beginning with K")
@@ -300,6 +310,11 @@ private Q_SLOTS:
             << QByteArray("/zunaro/remote/pair") << pair << 403 << errorBody("Pairing request declined");
         QTest::newRow("pair: too large") << QByteArray("/zunaro/remote/pair") << QByteArray(65537, ' ') << 413
                                          << errorBody("Request body too large");
+        // Bytes that are not UTF-8 are the caller's fault on every route that reads JSON.
+        const QByteArray notUtf8("{\"pairId\":\"\xc3\x28\"}");
+        for (const char *route : { "pair", "capture", "notify", "pre-upload" })
+            QTest::addRow("%s: not UTF-8", route) << "/zunaro/remote/" + QByteArray(route) << notUtf8 << 400
+                                                  << errorBody("Request body malformed");
         QTest::newRow("capture: unpaired")
             << QByteArray("/zunaro/remote/capture") << capture << 401 << errorBody("Unpaired devices");
         QTest::newRow("capture: malformed")

@@ -81,7 +81,12 @@ public:
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
             m_connected = true;
             enter(Phase::receiving);
+            checkReplySize();
         });
+        // The reply buffers the whole answer; beyond the cap it stops reading from the peer, so
+        // an endless answer is noticed here without being held.
+        reply->setReadBufferSize(m_options.maxReplyBytes + 1);
+        connect(reply, &QNetworkReply::readyRead, this, &ExchangeWatch::checkReplySize);
         connect(reply, &QNetworkReply::finished, &m_timer, &QTimer::stop);
         if (request.cancelHandle) {
             connect(request.cancelHandle.get(), &CancelHandle::cancelled, this, [this] {
@@ -94,9 +99,22 @@ public:
     bool connected() const { return m_connected; }
     bool certificateRefused() const { return m_certificateRefused; }
     bool canceled() const { return m_canceled; }
+    bool replyTooLarge() const { return m_replyTooLarge; }
     std::optional<QString> timeoutText() const { return m_timeoutText; }
 
 private:
+    void checkReplySize()
+    {
+        const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        const bool tooLarge = m_reply->bytesAvailable() > m_options.maxReplyBytes
+            || (declared.isValid() && declared.toLongLong() > m_options.maxReplyBytes);
+        if (!tooLarge || m_replyTooLarge)
+            return;
+        m_replyTooLarge = true;
+        m_timer.stop();
+        m_reply->abort();
+    }
+
     void enter(Phase phase)
     {
         if (phase <= m_phase || m_timeoutText)
@@ -150,6 +168,7 @@ private:
     bool m_connected = false;
     bool m_certificateRefused = false;
     bool m_canceled = false;
+    bool m_replyTooLarge = false;
     std::optional<QString> m_timeoutText;
 };
 
@@ -295,6 +314,12 @@ QCoro::Task<HttpReply> HttpClient::send(HttpClientRequest request)
             HttpError::Kind::other, QStringLiteral("The request to %1 was dropped").arg(url), url);
     if (watch->canceled())
         throw HttpError(HttpError::Kind::canceled, QStringLiteral("The request was canceled"), url);
+    if (watch->replyTooLarge())
+        throw HttpError(HttpError::Kind::other,
+            QStringLiteral("The answer of %1 is larger than %2 bytes")
+                .arg(endpointText(request.url))
+                .arg(m_options.maxReplyBytes),
+            url);
     if (const std::optional<QString> timeout = watch->timeoutText())
         throw HttpError(HttpError::Kind::timeout, *timeout, url);
     if (watch->certificateRefused()) {

@@ -17,6 +17,9 @@ struct HttpClientOptions
     std::chrono::milliseconds idleTimeout { 15000 };
     // Ask for compressed answers and inflate them.
     bool decompress = true;
+    // The most an answer may hold (after inflating); a larger one fails the request. Peers
+    // answer with small JSON documents, so 1 MiB is ample.
+    qint64 maxReplyBytes = 1024 * 1024;
 };
 
 // 30 days: what the long-running clients use where no limit is meant.

@@ -24,10 +24,19 @@ template <typename Record> std::optional<Record> decodeJsonBody(const QString &t
 }
 
 // The request body (at most 65536 bytes) read as a record, or the answer it deserves:
-// 413 "Request body too large" or 400 "Request body malformed".
+// 413 "Request body too large" or 400 "Request body malformed" (also for bytes that are not
+// UTF-8: what the caller sent is at fault, not this device).
 template <typename Record> QCoro::Task<std::variant<Record, HttpResponse>> readJsonBody(HttpRequest &request)
 {
-    const std::optional<QString> text = co_await readLimitedBody(request);
+    std::optional<QString> text;
+    bool utf8 = true;
+    try {
+        text = co_await readLimitedBody(request);
+    } catch (const NotUtf8Error &) {
+        utf8 = false;
+    }
+    if (!utf8)
+        co_return jsonError(400, QStringLiteral("Request body malformed"));
     if (!text)
         co_return jsonError(413, QStringLiteral("Request body too large"));
     std::optional<Record> record = decodeJsonBody<Record>(*text);

@@ -1,7 +1,5 @@
 #include "protocol/server/ReadLimitedBody.h"
 
-#include <stdexcept>
-
 #include <QStringDecoder>
 
 #include "protocol/server/http/HttpRequest.h"
@@ -12,7 +10,7 @@ QString decodeStrictUtf8(const QByteArray &bytes)
         QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        throw std::runtime_error("The request body is not valid UTF-8");
+        throw NotUtf8Error("The request body is not valid UTF-8");
     return text;
 }
 

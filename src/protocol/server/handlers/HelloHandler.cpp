@@ -16,6 +16,9 @@ QCoro::Task<HttpResponse> handleHello(RouteContext route, HttpRequest &request)
     if (const HttpResponse *refusal = std::get_if<HttpResponse>(&body))
         co_return *refusal;
     const RegisterDto &dto = std::get<RegisterDto>(body);
+    // The port is where this device will call the sender back and what a paired record keeps.
+    if (dto.port && (*dto.port < 1 || *dto.port > 65535))
+        co_return jsonError(400, QStringLiteral("Request body malformed"));
     if (dto.fingerprint == route.fingerprint)
         co_return jsonError(412, QStringLiteral("Self-discovered"));
     if (!isCompatibleProtocolVersion(dto.version))

@@ -95,6 +95,7 @@ HttpConnection::HttpConnection(QSslSocket *socket, HttpServer *server)
         if (m_state == State::ReadingHead)
             schedulePump();
     });
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &HttpConnection::onSocketError);
     connect(m_socket, &QSslSocket::disconnected, this, &HttpConnection::onDisconnected);
 
     qCDebug(lcServer).noquote() << "Connection from" << m_socket->peerAddress().toString();
@@ -119,6 +120,25 @@ void HttpConnection::abort()
     // abort() reports the disconnect itself only for a socket that was still connected.
     if (m_state != State::Closed)
         onDisconnected();
+}
+
+std::optional<std::chrono::steady_clock::time_point> HttpConnection::idleSince() const
+{
+    switch (m_state) {
+    case State::ReadingHead:
+        return m_waitingSince;
+    case State::Lingering:
+        return std::chrono::steady_clock::time_point::min();
+    case State::Handling:
+    case State::Closed:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString HttpConnection::peerText() const
+{
+    return QStringLiteral("connection from ") + m_socket->peerAddress().toString();
 }
 
 void HttpConnection::schedulePump()
@@ -152,6 +172,10 @@ void HttpConnection::pump()
             m_inbox = m_socket->read(kReadBlock);
             m_inboxPosition = 0;
             if (m_inbox.isEmpty()) {
+                if (m_peerClosed) {
+                    endOfInput();
+                    return;
+                }
                 waitingForClient = true;
                 break;
             }
@@ -226,13 +250,15 @@ void HttpConnection::answer(quint64 requestNumber, const HttpResponse &response)
     const bool bodyDone = m_parser.isMessageComplete();
     const bool malformed = m_parser.failure() != HttpRequestParser::Failure::None;
     finishBody(0, "The request was answered before its body was read");
-    const bool keepAlive = m_keepAlive && bodyDone && !malformed && m_server && m_server->isListening();
+    const bool keepAlive
+        = m_keepAlive && !m_peerClosed && bodyDone && !malformed && m_server && m_server->isListening();
     qCDebug(lcServer).noquote() << m_logTarget << "->" << response.status;
     writeResponse(response, keepAlive);
 
     if (keepAlive) {
         m_parser.startNextMessage();
         m_state = State::ReadingHead;
+        m_waitingSince = std::chrono::steady_clock::now();
         schedulePump();
     } else if (!bodyDone || malformed) {
         m_state = State::Lingering;
@@ -245,14 +271,22 @@ void HttpConnection::answer(quint64 requestNumber, const HttpResponse &response)
 
 void HttpConnection::answerMalformed()
 {
-    const bool tooLarge = m_parser.failure() == HttpRequestParser::Failure::HeadTooLarge;
     qCDebug(lcServer).noquote() << "Malformed request from" << m_socket->peerAddress().toString() << "-"
                                 << m_parser.failureText();
     m_keepAlive = false;
     m_headRequest = false;
-    writeResponse(tooLarge ? HttpResponse::plainText(431, QStringLiteral("Request Header Fields Too Large"))
-                           : HttpResponse::plainText(400, QStringLiteral("Bad Request")),
-        false);
+    switch (m_parser.failure()) {
+    case HttpRequestParser::Failure::HeadTooLarge:
+        writeResponse(HttpResponse::plainText(431, QStringLiteral("Request Header Fields Too Large")), false);
+        break;
+    case HttpRequestParser::Failure::UnsupportedVersion:
+        writeResponse(HttpResponse::plainText(505, QStringLiteral("HTTP Version Not Supported")), false);
+        break;
+    case HttpRequestParser::Failure::None:
+    case HttpRequestParser::Failure::Malformed:
+        writeResponse(HttpResponse::plainText(400, QStringLiteral("Bad Request")), false);
+        break;
+    }
     m_state = State::Lingering;
     m_lingerTimer.start();
     drainInput();
@@ -309,6 +343,27 @@ void HttpConnection::onIdleTimeout()
     }
 }
 
+void HttpConnection::onSocketError(QAbstractSocket::SocketError error)
+{
+    // Qt reports the client's close_notify this way and leaves the connection open; a closed
+    // TCP connection comes here too, just before its disconnect.
+    if (error != QAbstractSocket::RemoteHostClosedError || m_peerClosed || m_state == State::Closed)
+        return;
+    m_peerClosed = true;
+    if (m_state == State::Lingering)
+        closeGracefully();
+    else
+        schedulePump();
+}
+
+void HttpConnection::endOfInput()
+{
+    if (m_state == State::Handling)
+        finishBody(0, "The connection closed");
+    else
+        closeGracefully();
+}
+
 void HttpConnection::onDisconnected()
 {
     if (m_state == State::Closed)
@@ -318,6 +373,8 @@ void HttpConnection::onDisconnected()
     m_lingerTimer.stop();
     m_closeTimer.stop();
     finishBody(0, "The connection closed");
+    if (m_server)
+        m_server->connectionClosed(this, m_socket);
     deleteLater();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
+#include <QAbstractSocket>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -30,6 +33,12 @@ public:
     // Drops the connection at once, without a TLS close.
     void abort();
 
+    // Since when the connection has been waiting for its client to send a request; nullopt while
+    // a request is handled. A connection on its way out has waited since ever.
+    std::optional<std::chrono::steady_clock::time_point> idleSince() const;
+    // "connection from <address>", for log lines.
+    QString peerText() const;
+
 private:
     enum class State {
         ReadingHead, // waiting for (the rest of) a request head
@@ -47,6 +56,8 @@ private:
     void closeGracefully();
     void drainInput();
     void onIdleTimeout();
+    void onSocketError(QAbstractSocket::SocketError error);
+    void endOfInput();
     void onDisconnected();
     void finishBody(int status, const char *reason);
     void updateIdleTimer(bool waitingForClient);
@@ -64,6 +75,10 @@ private:
     bool m_http10 = false;
     bool m_expectsContinue = false;
     bool m_pumpScheduled = false;
+    // The client closed its side (TLS close_notify): what it sent is answered, then the
+    // connection closes.
+    bool m_peerClosed = false;
+    std::chrono::steady_clock::time_point m_waitingSince = std::chrono::steady_clock::now();
     QString m_logTarget;
     QTimer m_idleTimer;
     QTimer m_lingerTimer;

@@ -49,6 +49,8 @@ QByteArray HttpRequestParser::failureText() const
 {
     if (m_failure == Failure::HeadTooLarge)
         return QByteArrayLiteral("request head too large");
+    if (m_failure == Failure::UnsupportedVersion)
+        return QByteArrayLiteral("HTTP version not supported");
     return QByteArray(http_errno_description(HTTP_PARSER_ERRNO(&m_parser)));
 }
 
@@ -105,6 +107,12 @@ int HttpRequestParser::onHeaderValue(http_parser *parser, const char *at, size_t
 int HttpRequestParser::onHeadersComplete(http_parser *parser)
 {
     HttpRequestParser *p = self(parser);
+    // The framing rules of any other version (a later major one above all) are not those
+    // implemented here, so such a request cannot be read safely.
+    if (parser->http_major != 1 || parser->http_minor > 1) {
+        p->m_failure = Failure::UnsupportedVersion;
+        return -1;
+    }
     if (p->m_readingValue || !p->m_field.isEmpty())
         p->storePendingHeader();
     if (p->m_head.headers.size() > p->m_maxHeaderCount) {

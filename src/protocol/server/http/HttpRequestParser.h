@@ -16,7 +16,7 @@
 class HttpRequestParser
 {
 public:
-    enum class Failure { None, Malformed, HeadTooLarge };
+    enum class Failure { None, Malformed, HeadTooLarge, UnsupportedVersion };
 
     // Receives de-chunked body bytes; returns false to pause parsing.
     using BodySink = std::function<bool(const char *data, qsizetype size)>;

@@ -1,11 +1,11 @@
 #include "HttpServer.h"
 
 #include <QSslConfiguration>
-#include <QSslServer>
 #include <QSslSocket>
 
 #include "HttpConnection.h"
 #include "HttpServerError.h"
+#include "TlsListener.h"
 #include "core/logging/Loggers.h"
 
 namespace {
@@ -62,39 +62,35 @@ void HttpServer::listen(const QHostAddress &address, quint16 port)
     tls.setPeerVerifyMode(QSslSocket::QueryPeer);
     tls.setCaCertificates({});
 
-    if (!m_sslServer) {
-        m_sslServer = new QSslServer(this);
-        connect(
-            m_sslServer, &QTcpServer::pendingConnectionAvailable, this, &HttpServer::takePendingConnections);
-        connect(m_sslServer, &QSslServer::errorOccurred, this,
-            [](QSslSocket *socket, QAbstractSocket::SocketError) {
-                qCDebug(lcServer).noquote() << "TLS handshake with" << socket->peerAddress().toString()
-                                            << "failed:" << socket->errorString();
-            });
+    if (!m_listener) {
+        m_listener = new TlsListener(this);
+        m_listener->setRoomMaker([this] { return closeAnIdleConnection(); });
+        connect(m_listener, &TlsListener::connectionReady, this, &HttpServer::takeConnection);
     }
-    m_sslServer->setSslConfiguration(tls);
-    if (!m_sslServer->listen(address, port))
-        throw HttpServerError(m_sslServer->errorString().toStdString());
-    qCDebug(lcServer).noquote() << "Listening on" << address.toString() << "port"
-                                << m_sslServer->serverPort();
+    m_listener->setSslConfiguration(tls);
+    if (!m_listener->listen(address, port))
+        throw HttpServerError(m_listener->errorString().toStdString());
+    qCDebug(lcServer).noquote() << "Listening on" << address.toString() << "port" << m_listener->serverPort();
 }
 
 bool HttpServer::isListening() const
 {
-    return m_sslServer && m_sslServer->isListening();
+    return m_listener && m_listener->isListening();
 }
 
 quint16 HttpServer::serverPort() const
 {
-    return isListening() ? m_sslServer->serverPort() : 0;
+    return isListening() ? m_listener->serverPort() : 0;
 }
 
 void HttpServer::close()
 {
-    if (m_sslServer && m_sslServer->isListening()) {
-        m_sslServer->close();
+    if (m_listener && m_listener->isListening()) {
+        m_listener->close();
         qCDebug(lcServer) << "Stopped listening";
     }
+    if (m_listener)
+        m_listener->dropHandshakes();
     const QList<QPointer<HttpConnection>> connections = std::exchange(m_connections, {});
     for (const QPointer<HttpConnection> &connection : connections) {
         if (connection)
@@ -119,17 +115,35 @@ std::optional<HttpServer::RouteMatch> HttpServer::findRoute(
     return RouteMatch { route->handler, route->bodyLimit.value_or(m_defaultBodyLimit) };
 }
 
-void HttpServer::takePendingConnections()
+void HttpServer::takeConnection(QSslSocket *socket)
 {
-    while (QTcpSocket *pending = m_sslServer->nextPendingConnection()) {
-        auto *socket = qobject_cast<QSslSocket *>(pending);
-        if (!socket || !m_sslServer->isListening()) {
-            // Handshakes that finish after close() belong to a server that no longer serves.
-            pending->abort();
-            pending->deleteLater();
-            continue;
+    m_connections.removeAll(nullptr);
+    m_connections.append(new HttpConnection(socket, this));
+}
+
+void HttpServer::connectionClosed(HttpConnection *connection, const QSslSocket *socket)
+{
+    m_connections.removeAll(connection);
+    if (m_listener)
+        m_listener->release(socket);
+}
+
+bool HttpServer::closeAnIdleConnection()
+{
+    // The connection that has kept the server waiting longest goes; one busy with a request stays.
+    HttpConnection *longestWaiting = nullptr;
+    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::time_point::max();
+    for (const QPointer<HttpConnection> &connection : std::as_const(m_connections)) {
+        const std::optional<std::chrono::steady_clock::time_point> idleSince
+            = connection ? connection->idleSince() : std::nullopt;
+        if (idleSince && *idleSince < since) {
+            since = *idleSince;
+            longestWaiting = connection;
         }
-        m_connections.removeAll(nullptr);
-        m_connections.append(new HttpConnection(socket, this));
     }
+    if (!longestWaiting)
+        return false;
+    qCDebug(lcServer).noquote() << "Closing" << longestWaiting->peerText() << "to make room";
+    longestWaiting->abort();
+    return true;
 }

@@ -13,8 +13,8 @@
 #include "HttpRoute.h"
 
 class HttpConnection;
-class QSslServer;
 class QSslSocket;
+class TlsListener;
 
 // A small HTTP/1.1 server over TLS.
 //
@@ -30,9 +30,13 @@ class QSslSocket;
 // answered 404 "Route not found". Requests of one connection are handled one after another, so
 // pipelined requests are answered in order. Every answer carries Content-Length; connections are
 // kept alive as HTTP/1.1 (or HTTP/1.0 with "Connection: keep-alive") allows, and closed after an
-// answer that left the request body unread. Malformed requests get 400 and an over-long head 431,
-// both followed by a close. A connection that stays silent for the idle timeout while the server
-// waits for it is closed.
+// answer that left the request body unread. Malformed requests get 400, an over-long head 431
+// and an HTTP version other than 1.0 and 1.1 gets 505, each followed by a close. A connection
+// that stays silent for the idle timeout while the server waits for it is closed, and so is one
+// whose client closes its side (a TLS close_notify).
+//
+// How many connections are open at once is bounded by ConnectionLimits, in total and per
+// address; see TlsListener.
 //
 // The server asks each client for a certificate but accepts the handshake without one and
 // without checking it; handlers see it as HttpRequest::peerCertificate().
@@ -95,9 +99,11 @@ private:
     };
 
     std::optional<RouteMatch> findRoute(const QByteArray &method, const QByteArray &path) const;
-    void takePendingConnections();
+    void takeConnection(QSslSocket *socket);
+    void connectionClosed(HttpConnection *connection, const QSslSocket *socket);
+    bool closeAnIdleConnection();
 
-    QSslServer *m_sslServer = nullptr;
+    TlsListener *m_listener = nullptr;
     QSslKey m_privateKey;
     QSslCertificate m_certificate;
     QHash<QByteArray, Route> m_routes; // key: method + ' ' + path
