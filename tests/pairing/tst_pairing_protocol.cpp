@@ -103,7 +103,7 @@ class TestPairingProtocol : public QObject
     std::unique_ptr<TestInstance> m_bob;
     std::unique_ptr<TestInstance> m_carol;
     std::unique_ptr<UserAtPage> m_bobsUser;
-    NetworkLogNotifier m_log;
+    NetworkLogNotifier m_log { &processNetworkLog() };
 
     static Device deviceOf(TestInstance &instance)
     {
@@ -176,12 +176,10 @@ private Q_SLOTS:
             QVERIFY(instance->startServer());
             screensMounted(*instance);
         }
-        setNetworkLogNotifier(&m_log);
     }
 
     void cleanupTestCase()
     {
-        setNetworkLogNotifier(nullptr);
         for (TestInstance *instance : { m_alice.get(), m_carol.get() })
             instance->stopServer();
         m_carol.reset();
