@@ -25,6 +25,8 @@
 #include "protocol/client/PeerClient.h"
 #include "protocol/client/TlsFingerprintStore.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
+#include "protocol/pairing/PairingApprover.h"
+#include "protocol/pairing/PairingRequester.h"
 #include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/RequestHandlers.h"
 #include "protocol/server/ServerNotifier.h"
@@ -191,6 +193,7 @@ ServerNotifier &AppContainer::server()
             .settings = settings(),
             .security = security(),
             .pairedDevices = pairedDevices(),
+            .pairingApprover = pairingApprover(),
             .preferences = preferences(),
             .deviceRawInfo = m_values.deviceRawInfo,
             .routes = std::move(routes),
@@ -252,6 +255,21 @@ PeerClient &AppContainer::peerClient()
             .httpClients = httpClients(),
         });
     });
+}
+
+PairingRequester &AppContainer::pairingRequester()
+{
+    return lazy(m_pairingRequester, [this] {
+        return std::make_unique<PairingRequester>(pairedDevices(), peerClient(), httpClients().longClient(),
+            fingerprintStore(), notices(), m_localeSettings,
+            PairingRequesterLinks { .refreshDevice
+                = [this](Device device) { return nearbyDevices().refreshDevice(std::move(device)); } });
+    });
+}
+
+PairingApprover &AppContainer::pairingApprover()
+{
+    return lazy(m_pairingApprover, [this] { return std::make_unique<PairingApprover>(pairedDevices()); });
 }
 
 NoticeCenter &AppContainer::notices()

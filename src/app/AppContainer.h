@@ -27,6 +27,8 @@ class NetworkLogNotifier;
 class NoticeCenter;
 class OutgoingTransfers;
 class PairedDevicesNotifier;
+class PairingApprover;
+class PairingRequester;
 class PeerClient;
 class PreferencesStore;
 class SendSessionsNotifier;
@@ -93,6 +95,9 @@ public:
     SendSessionsNotifier &sendSessions();
     OutgoingTransfers &outgoingTransfers();
     PeerClient &peerClient();
+    // The two sides of a pairing: the request this device sends, and the one it is asked.
+    PairingRequester &pairingRequester();
+    PairingApprover &pairingApprover();
     // Notices asked for by code outside the screens; the window's notice host shows them.
     NoticeCenter &notices();
     // The home page's current tab.
@@ -126,9 +131,12 @@ private:
     std::unique_ptr<TransferProgressNotifier> m_transferProgress;
     std::unique_ptr<SendSessionsNotifier> m_sendSessions;
     std::unique_ptr<OutgoingTransfers> m_outgoingTransfers;
+    // Before the server, whose handlers use it.
+    std::unique_ptr<PairingApprover> m_pairingApprover;
     std::unique_ptr<ServerNotifier> m_server;
     std::unique_ptr<ThisDeviceNotifier> m_thisDevice;
     std::unique_ptr<PeerClient> m_peerClient;
+    std::unique_ptr<PairingRequester> m_pairingRequester;
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
     std::unique_ptr<Heartbeat> m_heartbeat;
     std::unique_ptr<MulticastDiscovery> m_multicastDiscovery;

@@ -14,6 +14,7 @@
 #include "protocol/client/HttpClient.h"
 #include "protocol/client/PeerClient.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
+#include "protocol/pairing/PairingApprover.h"
 #include "protocol/security/DeviceIdentity.h"
 #include "protocol/server/http/HttpRequest.h"
 #include "protocol/server/http/HttpServer.h"
@@ -273,7 +274,17 @@ private Q_SLOTS:
         const HttpClient::Identity own = HttpClient::identityOf(m_alice->container().security().state());
         RawTlsConnection proven(quint16(bobPort()), QHostAddress(QStringLiteral("127.0.0.7")),
             RawTlsConnection::ClientIdentity { own.privateKey, own.certificate });
-        QCOMPARE(proven.request("POST", "/zunaro/remote/pair", request)->status, 403);
+        // Past the check the request waits for Bob's user; no screens are there, so it is
+        // declined here in their place.
+        proven.send(QByteArray("POST /zunaro/remote/pair HTTP/1.1\r\nHost: 127.0.0.1\r\n")
+            + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(request.size())
+            + "\r\n\r\n" + request);
+        PairingApprover &approver = m_bob->container().pairingApprover();
+        QTRY_VERIFY(approver.isRequestPending());
+        approver.answerPairRequest(false);
+        const std::optional<RawAnswer> answer = proven.readAnswer();
+        QVERIFY(answer);
+        QCOMPARE(answer->status, 403);
         m_bob->container().settings().setBlockUnpaired(false);
     }
 

@@ -307,8 +307,8 @@ private Q_SLOTS:
             << QByteArray("/zunaro/remote/pair")
             << QByteArray(R"({"info":)" + helloBody(kStranger, u"J1"_qs) + R"(,"pairId":"p"})") << 405
             << errorBody("Not allowed");
-        QTest::newRow("pair: nobody approves")
-            << QByteArray("/zunaro/remote/pair") << pair << 403 << errorBody("Pairing request declined");
+        QTest::newRow("pair: a fingerprint the caller does not prove")
+            << QByteArray("/zunaro/remote/pair") << pair << 404 << errorBody("Not available");
         QTest::newRow("pair: too large") << QByteArray("/zunaro/remote/pair") << QByteArray(65537, ' ') << 413
                                          << errorBody("Request body too large");
         // Bytes that are not UTF-8 are the caller's fault on every route that reads JSON.

@@ -318,8 +318,10 @@ private slots:
         find("galleryPage")->setProperty("selecting", false);
         QVERIFY(shown("homeFloatingButton"));
 
+        // The devices tab's button adds a device.
         QVERIFY(h->click(panelEntry("navigationEntry2")));
-        QVERIFY(!shown("homeFloatingButton"));
+        QVERIFY(shown("homeFloatingButton"));
+        QCOMPARE(button->property("tooltip").toString(), QStringLiteral("Add"));
     }
 
     // In the compact layout the drawer pushes settings and about as pages of their own; Escape

@@ -2,6 +2,12 @@
 
 #include <QCoro/QCoroSignal>
 
+std::shared_ptr<AnswerChannel> AnswerChannel::create()
+{
+    return std::shared_ptr<AnswerChannel>(
+        new AnswerChannel, [](AnswerChannel *channel) { channel->deleteLater(); });
+}
+
 void AnswerChannel::send(bool answer)
 {
     if (m_closed)

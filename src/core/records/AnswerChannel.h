@@ -17,6 +17,10 @@ class AnswerChannel : public QObject
 public:
     using QObject::QObject;
 
+    // A channel for sharing: a waiter resumed by its signal may drop the last reference in that
+    // very emission, so deletion waits for the event loop.
+    static std::shared_ptr<AnswerChannel> create();
+
     // The first send delivers the answer and closes the channel; anything after the
     // channel has closed is ignored.
     void send(bool answer);

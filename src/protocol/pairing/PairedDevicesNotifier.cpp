@@ -6,6 +6,7 @@
 #include "core/logging/Loggers.h"
 #include "core/records/JsonTextList.h"
 #include "core/settings/PreferencesStore.h"
+#include "protocol/pairing/PairingToken.h"
 
 QList<FavoriteDevice> readPairedDevices(const PreferencesStore &store)
 {
@@ -35,11 +36,13 @@ std::optional<FavoriteDevice> PairedDevicesNotifier::findByFingerprint(const QSt
 
 std::optional<FavoriteDevice> PairedDevicesNotifier::findById(const QString &id) const
 {
+    // Every record is compared, so the time taken tells nothing about which one matched.
+    std::optional<FavoriteDevice> found;
     for (const FavoriteDevice &device : m_state) {
-        if (device.id == id)
-            return device;
+        if (pairingTokensEqual(id, device.id) && !found)
+            found = device;
     }
-    return std::nullopt;
+    return found;
 }
 
 // The actions hold no co_await: each one reads the state, writes and commits in one turn, which

@@ -8,6 +8,7 @@
 #include "core/state/DeviceRawInfo.h"
 
 class PairedDevicesNotifier;
+class PairingApprover;
 class PreferencesStore;
 class SecurityNotifier;
 class SettingsNotifier;
@@ -29,6 +30,8 @@ struct ServerParts
     SettingsNotifier &settings;
     SecurityNotifier &security;
     PairedDevicesNotifier &pairedDevices;
+    // Holds the pairing request that waits for this device's user.
+    PairingApprover &pairingApprover;
     const PreferencesStore &preferences;
     DeviceRawInfo deviceRawInfo;
     RouteHooks routes;

@@ -31,7 +31,16 @@ Item {
             XAnimator { from: 0; to: navigator.width; duration: 300; easing.type: Easing.OutCubic }
         }
 
-        Component.onCompleted: Shell.navigator = navigator
+        Component.onCompleted: {
+            Shell.navigator = navigator
+            gate.homePage.pairDialog = pairingHost.pairDialog
+        }
+    }
+
+    PairingHost {
+        id: pairingHost
+        objectName: "pairingHost"
+        navigator: navigator
     }
 
     NoticeHost {

@@ -33,6 +33,7 @@
 #include "ui/desktop/TrayWatcher.h"
 #include "ui/desktop/WindowStateStore.h"
 #include "ui/desktop/WindowWatcher.h"
+#include "ui/pairing/PairingRequestsModel.h"
 #include "ui/shell/QmlBridge.h"
 #include "ui/theme/AppTheme.h"
 
@@ -218,6 +219,13 @@ void AppSession::mountScreens()
     context.exitApplication = [this] { m_exit->exitApplication(); };
     context.initTray = [this] { m_tray->initTray(); };
     QmlBridge::attach(*m_engine, std::move(context));
+    // A pairing request waiting on the page gets its answer before the process ends.
+    connect(m_exit.get(), &ApplicationExit::exiting, this, [this] {
+        const int typeId = qmlTypeId("Orvanta", 1, 0, "PairingRequests");
+        if (auto *requests
+            = typeId < 0 ? nullptr : m_engine->singletonInstance<PairingRequestsModel *>(typeId))
+            requests->declineForExit();
+    });
 
     if (!m_quickWindow) {
         QObject *object = createModuleObject(*m_engine, "MainWindow");

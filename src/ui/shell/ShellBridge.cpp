@@ -90,6 +90,13 @@ void ShellBridge::setNavigator(QObject *navigator)
     Q_EMIT navigatorChanged();
 }
 
+QObject *ShellBridge::navigatorOf(QQmlEngine *engine)
+{
+    const int typeId = qmlTypeId("Orvanta", 1, 0, "Shell");
+    auto *shell = engine && typeId >= 0 ? engine->singletonInstance<ShellBridge *>(typeId) : nullptr;
+    return shell ? shell->navigator() : nullptr;
+}
+
 void ShellBridge::homePageReady()
 {
     if (m_homeReady)

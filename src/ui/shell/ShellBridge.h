@@ -47,6 +47,8 @@ public:
     static QStringList selectedTabIcons();
     QObject *navigator() const { return m_navigator; }
     void setNavigator(QObject *navigator);
+    // The application navigator of an engine's screens; null while none is mounted.
+    static QObject *navigatorOf(QQmlEngine *engine);
 
     // The home page has been built: its start-up runs once, on the next turn of the event loop.
     Q_INVOKABLE void homePageReady();

@@ -50,6 +50,11 @@ Dialog {
         color: Theme.surfaceContainerHigh
     }
 
+    // The scheme's scrim, so that a dark window darkens behind the dialog instead of turning grey.
+    Overlay.modal: Rectangle {
+        color: Qt.alpha(Theme.scrim, 0.32)
+    }
+
     header: Label {
         objectName: "dialogTitle"
         visible: dialog.title.length > 0
