@@ -175,7 +175,7 @@ private slots:
         m_world->container->settings().setPort(blocker.serverPort());
         m_world->discovery.holdSmartScan = true;
         QVERIFY(load(900));
-        QTRY_COMPARE(m_world->discovery.calls, QStringList { "smartScan(quick)" });
+        QTRY_COMPARE(m_world->discovery.calls, (QStringList { "restartDiscovery", "smartScan(quick)" }));
         QVERIFY(currentNotice());
         QCOMPARE(currentNotice()->property("kind").toString(), QStringLiteral("error"));
         QVERIFY(!currentNotice()->property("message").toString().isEmpty());
