@@ -85,12 +85,11 @@ quint16 HttpServer::serverPort() const
 
 void HttpServer::close()
 {
-    if (m_listener && m_listener->isListening()) {
-        m_listener->close();
-        qCDebug(lcServer) << "Stopped listening";
+    if (m_listener) {
+        if (m_listener->isListening())
+            qCDebug(lcServer) << "Stopped listening";
+        m_listener->stop();
     }
-    if (m_listener)
-        m_listener->dropHandshakes();
     const QList<QPointer<HttpConnection>> connections = std::exchange(m_connections, {});
     for (const QPointer<HttpConnection> &connection : connections) {
         if (connection)

@@ -143,13 +143,6 @@ void TlsListener::finishHandshake(QSslSocket *socket)
     endHandshake(socket, *it);
     socket->disconnect(this);
     connect(socket, &QObject::destroyed, this, [this](QObject *object) { release(object); });
-    if (!isListening()) {
-        // Handshakes that finish after close() belong to a server that no longer serves.
-        release(socket);
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
     Q_EMIT connectionReady(socket);
 }
 
@@ -165,8 +158,9 @@ void TlsListener::dropHandshake(QSslSocket *socket, const QString &reason)
     socket->deleteLater();
 }
 
-void TlsListener::dropHandshakes()
+void TlsListener::stop()
 {
+    close();
     const QList<const QObject *> handshakes = m_handshakes;
     for (const QObject *key : handshakes)
         dropHandshake(m_sockets.value(key).socket, QStringLiteral("the server stopped"));

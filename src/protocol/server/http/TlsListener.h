@@ -41,8 +41,9 @@ public:
 
     // Ends the counting of a connection; safe to call more than once.
     void release(const QObject *socket);
-    // Drops every connection still in its handshake.
-    void dropHandshakes();
+    // Stops listening and drops every connection still in its handshake, so that no connection
+    // is handed over once the server has stopped.
+    void stop();
 
 Q_SIGNALS:
     // A connection finished its handshake. The receiver takes the socket over (reparents it).
