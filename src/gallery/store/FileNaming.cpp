@@ -54,22 +54,22 @@ void ensureDirectory(const QString &directory)
         throw FileSystemError(QStringLiteral("Could not create the folder %1").arg(directory), directory);
 }
 
-void throwNoFreeName(const QString &directory, const QString &name)
+bool isPathTaken(const QString &path)
 {
-    throw FileSystemError(
-        QStringLiteral("Could not find an available file name after %1 attempts").arg(kMaxNameCandidates),
-        QDir(directory).filePath(name));
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
-QString uniqueFilePath(const QString &directory, const QString &name)
+QString uniqueFilePath(const QString &directory, const QString &name, const QSet<QString> &heldPaths)
 {
     ensureDirectory(directory);
     const QDir folder(directory);
     for (int n = 1; n <= kMaxNameCandidates; ++n) {
         const QString candidate = folder.filePath(candidateFileName(name, n));
-        // A dangling link counts as taken too: writing through it would land elsewhere.
-        if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink())
+        if (!heldPaths.contains(candidate) && !isPathTaken(candidate))
             return candidate;
     }
-    throwNoFreeName(directory, name);
+    throw FileSystemError(
+        QStringLiteral("Could not find an available file name after %1 attempts").arg(kMaxNameCandidates),
+        folder.filePath(name));
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 // How picture files are named: captures and imports by their time, numbered variants of a name,
@@ -25,14 +26,16 @@ QString candidateFileName(const QString &name, int n);
 // The text after the last "." of a name or path, lower-cased; empty without a ".".
 QString fileExtension(const QString &name);
 
-// The first candidate of `name` in `directory` at which no file exists; the folder is created
-// with its parents first. The name is used as given. Throws FileSystemError when the folder
-// cannot be made or all 10000 candidates are taken. It reserves nothing: callers that may ask
-// for the same name at once order their own requests.
-QString uniqueFilePath(const QString &directory, const QString &name);
+// Whether anything is at `path`, a dangling link included: writing through it would land
+// elsewhere.
+bool isPathTaken(const QString &path);
+
+// The first candidate of `name` in `directory` at which nothing is (isPathTaken) and that is not
+// among `heldPaths`; the folder is created with its parents first. The name is used as given.
+// Throws FileSystemError when the folder cannot be made or all 10000 candidates are taken. It
+// reserves nothing: callers that may ask for the same name at once order their own requests, or
+// pass the paths they already gave out as `heldPaths`.
+QString uniqueFilePath(const QString &directory, const QString &name, const QSet<QString> &heldPaths = {});
 
 // Creates `directory` with its parents; throws FileSystemError when that fails.
 void ensureDirectory(const QString &directory);
-
-// The error of a name search that found every candidate taken.
-[[noreturn]] void throwNoFreeName(const QString &directory, const QString &name);

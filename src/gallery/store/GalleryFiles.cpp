@@ -5,11 +5,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include "core/logging/Loggers.h"
 #include "core/records/JsonTextList.h"
 #include "core/settings/PreferencesStore.h"
+#include "gallery/store/FileNaming.h"
 #include "gallery/store/FileSystemError.h"
 
 QList<GalleryItem> readGalleryItems(const PreferencesStore &store)
@@ -30,7 +30,7 @@ QString galleryItemPath(const QString &galleryDir, const GalleryItem &item)
 
 void moveOrCopyFile(const QString &source, const QString &target, bool move)
 {
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+    if (isPathTaken(target))
         throw FileSystemError(QStringLiteral("%1 exists already").arg(target), target);
     if (move) {
         // QFile::rename would copy and then delete the source by itself; a source on another

@@ -45,12 +45,6 @@ bool isDotSegment(const QString &segment)
     return segment.isEmpty() || segment == u"." || segment == u"..";
 }
 
-bool pathIsTaken(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 } // namespace
 
 QString sanitizePathSegment(const QString &segment)
@@ -91,14 +85,7 @@ QString chooseUploadDestination(
     const QString fileName = segments.takeLast();
     const QString folder
         = segments.isEmpty() ? directory : QDir(directory).filePath(segments.join(QLatin1Char('/')));
-    ensureDirectory(folder);
-    const QDir dir(folder);
-    for (int n = 1; n <= kMaxNameCandidates; ++n) {
-        const QString candidate = dir.filePath(candidateFileName(fileName, n));
-        if (!heldPaths.contains(candidate) && !pathIsTaken(candidate))
-            return candidate;
-    }
-    throwNoFreeName(folder, fileName);
+    return uniqueFilePath(folder, fileName, heldPaths);
 }
 
 QString tempUploadPath(const QString &destinationPath, const QString &sessionId)
@@ -179,7 +166,7 @@ void moveIntoPlace(const QString &destinationPath, const QString &tempPath)
         throw UploadError(QStringLiteral("WRITE_FAILED"),
             QStringLiteral("Destination already exists: %1").arg(destinationPath));
     };
-    if (pathIsTaken(destinationPath))
+    if (isPathTaken(destinationPath))
         refuse();
     // The check above leaves a moment in which another program may create the file; the rename
     // itself refuses to replace one where the file system allows it.
