@@ -3,7 +3,6 @@
 #include <exception>
 #include <vector>
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 
 #include "core/logging/LogSafe.h"

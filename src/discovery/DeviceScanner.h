@@ -17,8 +17,6 @@
 #include "discovery/BoundedTaskPool.h"
 #include "discovery/DiscoveryClock.h"
 
-#include "discovery/DiscoveryClock.h"
-
 class Heartbeat;
 class MdnsDiscovery;
 class MulticastDiscovery;

@@ -30,7 +30,7 @@ NearbyDevicesNotifier::NearbyDevicesNotifier(
     : QObject(parent)
     , m_peerClient(peerClient)
     , m_pairedDevices(pairedDevices)
-    , m_clock(clock ? std::move(clock) : Clock(&std::chrono::steady_clock::now))
+    , m_clock(std::move(clock))
 {
     m_recheckTimer.setSingleShot(true);
     connect(&m_recheckTimer, &QTimer::timeout, this, &NearbyDevicesNotifier::recheckDue);

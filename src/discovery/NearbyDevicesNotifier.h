@@ -45,8 +45,8 @@ class NearbyDevicesNotifier : public QObject
     Q_OBJECT
 
 public:
-    // The monotonic clock; tests pass their own.
-    using Clock = std::function<DiscoveryTime()>;
+    // The monotonic clock when empty; tests pass their own.
+    using Clock = DiscoveryClock::Source;
 
     static constexpr qint64 kPresencePurgeIntervalMs = 30'000;
     static constexpr qint64 kHelloReuseMs = 5'000;
@@ -155,7 +155,7 @@ private:
 
     PeerClient *m_peerClient;
     PairedDevicesNotifier *m_pairedDevices;
-    Clock m_clock;
+    DiscoveryClock m_clock;
 
     NearbyDevicesState m_state;
     QHash<QString, DiscoveryTime> m_lastSuccess;

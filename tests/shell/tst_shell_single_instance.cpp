@@ -1,3 +1,7 @@
+#include <cstdlib>
+#include <cstring>
+#include <execinfo.h>
+
 #include <QElapsedTimer>
 #include <QSslKey>
 #include <QSslServer>
@@ -59,6 +63,20 @@ private:
     int m_status;
     QSslServer m_server;
 };
+
+// Whether the caller runs inside a signal's emission: a coroutine resumed there runs on
+// inside the emitting call, which must not see its sender destroyed under it.
+bool insideSignalEmission()
+{
+    void *frames[256];
+    const int depth = backtrace(frames, 256);
+    char **names = backtrace_symbols(frames, depth);
+    bool inside = false;
+    for (int i = 0; i < depth && !inside; ++i)
+        inside = std::strstr(names[i], "_ZN11QMetaObject8activate") != nullptr;
+    std::free(names);
+    return inside;
+}
 
 } // namespace
 
@@ -148,6 +166,23 @@ private slots:
         qint64 elapsed = 0;
         QVERIFY(!ask(&elapsed));
         QVERIFY2(elapsed >= 90 && elapsed < 1000, qPrintable(QString::number(elapsed)));
+    }
+
+    // The start goes on after the time limit from the event loop, not inside the abort of the
+    // request, whose client the check destroys as it returns.
+    void theStartGoesOnOutsideTheAbort()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        m_world->store->setPort(silent.serverPort());
+        bool resumedInSignal = true;
+        const auto askAndLook = [this](bool &inSignal) -> QCoro::Task<bool> {
+            const bool answered = co_await askRunningInstanceToShow(*m_world->store);
+            inSignal = insideSignalEmission();
+            co_return answered;
+        };
+        QVERIFY(!waitForTask(askAndLook(resumedInSignal)));
+        QVERIFY(!resumedInSignal);
     }
 };
 

@@ -154,6 +154,18 @@ class TestSystemDiscovery : public QObject
 {
     Q_OBJECT
 
+    // Starts a peer on host a, then one on host b, with the same channels; true once each has
+    // told its fingerprint (b is not started when a has not).
+    static bool startBoth(
+        const QStringList &channels, std::unique_ptr<PeerProcess> &a, std::unique_ptr<PeerProcess> &b)
+    {
+        a = startPeer(QStringLiteral("a"), channels);
+        if (a->fingerprint().isEmpty())
+            return false;
+        b = startPeer(QStringLiteral("b"), channels);
+        return !b->fingerprint().isEmpty();
+    }
+
     // Once each side lists the other, each greets and asks the other as that peer.
     void verifyBothWays(PeerProcess &a, PeerProcess &b)
     {
@@ -176,10 +188,8 @@ private slots:
     void udpAnnouncementsAlone()
     {
         const QStringList channels { "--udp", "on", "--mdns", "off", "--scan", "off" };
-        auto a = startPeer(QStringLiteral("a"), channels);
-        QVERIFY(!a->fingerprint().isEmpty());
-        auto b = startPeer(QStringLiteral("b"), channels);
-        QVERIFY(!b->fingerprint().isEmpty());
+        std::unique_ptr<PeerProcess> a, b;
+        QVERIFY(startBoth(channels, a, b));
 
         QVERIFY(a->expect(found(*b, kHostBIp), 20000).hasMatch());
         QVERIFY(b->expect(found(*a, kHostAIp), 20000).hasMatch());
@@ -200,10 +210,8 @@ private slots:
     void networkLogHoldsTheLinesFromTheStart()
     {
         const QStringList channels { "--udp", "on", "--mdns", "on", "--scan", "off" };
-        auto a = startPeer(QStringLiteral("a"), channels);
-        QVERIFY(!a->fingerprint().isEmpty());
-        auto b = startPeer(QStringLiteral("b"), channels);
-        QVERIFY(!b->fingerprint().isEmpty());
+        std::unique_ptr<PeerProcess> a, b;
+        QVERIFY(startBoth(channels, a, b));
         QVERIFY(a->expect(found(*b, kHostBIp), 20000).hasMatch());
         QVERIFY(b->expect(found(*a, kHostAIp), 20000).hasMatch());
         QVERIFY(a->saw(sighted(*b, QStringLiteral("udp")))
@@ -230,10 +238,8 @@ private slots:
     void mdnsAlone()
     {
         const QStringList channels { "--udp", "off", "--mdns", "on", "--scan", "off" };
-        auto a = startPeer(QStringLiteral("a"), channels);
-        QVERIFY(!a->fingerprint().isEmpty());
-        auto b = startPeer(QStringLiteral("b"), channels);
-        QVERIFY(!b->fingerprint().isEmpty());
+        std::unique_ptr<PeerProcess> a, b;
+        QVERIFY(startBoth(channels, a, b));
 
         QVERIFY(a->expect(found(*b, kHostBIp), 20000).hasMatch());
         QVERIFY(b->expect(found(*a, kHostAIp), 20000).hasMatch());
@@ -253,10 +259,8 @@ private slots:
     void subnetScanAlone()
     {
         const QStringList channels { "--udp", "off", "--mdns", "off", "--scan", "on" };
-        auto a = startPeer(QStringLiteral("a"), channels);
-        QVERIFY(!a->fingerprint().isEmpty());
-        auto b = startPeer(QStringLiteral("b"), channels);
-        QVERIFY(!b->fingerprint().isEmpty());
+        std::unique_ptr<PeerProcess> a, b;
+        QVERIFY(startBoth(channels, a, b));
         // The start's quick scan has run its course and found nobody.
         QVERIFY(a->expect(QStringLiteral("STARTED"), 30000).hasMatch());
         QVERIFY(b->expect(QStringLiteral("STARTED"), 30000).hasMatch());

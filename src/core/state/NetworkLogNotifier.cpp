@@ -1,17 +1,12 @@
 #include "core/state/NetworkLogNotifier.h"
 
-#include <QDateTime>
-
-#include "core/logging/LogSafe.h"
-#include "core/logging/Loggers.h"
 #include "core/state/NetworkLog.h"
 
 NetworkLogNotifier::NetworkLogNotifier(NetworkLogBuffer *source, QObject *parent)
     : QObject(parent)
-    , m_source(source)
+    // Without a source the holder keeps its own, so that lines are stamped and capped in one place.
+    , m_source(source ? source : new NetworkLogBuffer(this))
 {
-    if (!m_source)
-        return;
     connect(m_source, &NetworkLogBuffer::appended, this, &NetworkLogNotifier::takeNewLines);
     takeNewLines();
 }
@@ -40,19 +35,7 @@ void NetworkLogNotifier::setState(QList<LogEntry> entries)
 
 void NetworkLogNotifier::add(const QString &text)
 {
-    if (m_source) {
-        m_source->append(text);
-        // A line added on another thread meanwhile is taken with it.
-        takeNewLines();
-        return;
-    }
-    const QString line = logSafe(text);
-    qCInfo(lcNetwork, "%s", qUtf8Printable(line));
-    QList<LogEntry> entries;
-    entries.reserve(qMin(m_state.size() + 1, kMaxEntries));
-    // Copy only what survives the cap.
-    const qsizetype kept = qMin(m_state.size(), kMaxEntries - 1);
-    entries.append(m_state.constEnd() - kept, m_state.constEnd());
-    entries.append(LogEntry { .timestamp = QDateTime::currentDateTime(), .log = line });
-    setState(std::move(entries));
+    m_source->append(text);
+    // A line added on another thread meanwhile is taken with it.
+    takeNewLines();
 }

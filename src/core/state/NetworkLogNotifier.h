@@ -26,9 +26,7 @@ public:
     // Keeps only the newest kMaxEntries of `entries`.
     void setState(QList<LogEntry> entries);
 
-    // Logs `text` on "Network" at INFO and appends it with the current local time (through the
-    // source when there is one). Line breaks become blanks: lines carry peer names and one entry
-    // must stay one line.
+    // Appends `text` to the source (NetworkLogBuffer::append tells how) and takes it.
     void add(const QString &text);
     // The debug page's Clear; later lines of the source still come.
     void clear() { setState({}); }
