@@ -21,12 +21,6 @@
 
 namespace {
 
-// How notices name a peer: the user's name for it, else its own, on one line.
-QString displayName(const FavoriteDevice &record)
-{
-    return singleLine(record.editedAlias.value_or(record.alias));
-}
-
 bool sameFingerprint(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -105,7 +99,7 @@ QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
 
     const QString token = newPairingToken();
     const FavoriteDevice record = recordOf(device, token);
-    const QString name = displayName(record);
+    const QString name = shownName(record);
     const QString alias = logSafe(device.alias);
     const PairDto body { .info = m_peerClient.ownRegisterDto(), .pairId = token };
 

@@ -64,7 +64,7 @@ QVariantMap favoriteToMap(const FavoriteDevice &record)
         { QStringLiteral("deviceType"), int(record.deviceType) },
         { QStringLiteral("allowCapture"), record.allowCapture },
         { QStringLiteral("hideDevice"), record.hideDevice },
-        { QStringLiteral("name"), singleLine(record.editedAlias.value_or(record.alias)) },
+        { QStringLiteral("name"), shownName(record) },
     };
     if (record.editedAlias)
         map.insert(QStringLiteral("editedAlias"), *record.editedAlias);
