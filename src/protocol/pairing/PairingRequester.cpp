@@ -152,13 +152,14 @@ QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
     const std::optional<QString> presented = reply.peerFingerprint.isEmpty()
         ? m_fingerprints.observedFingerprint(device.ip, device.port)
         : std::optional<QString>(reply.peerFingerprint);
-    if (answer && !sameFingerprint(answer->info.fingerprint, device.fingerprint)) {
+    std::optional<QString> mismatch;
+    if (answer && !sameFingerprint(answer->info.fingerprint, device.fingerprint))
+        mismatch = logSafe(answer->info.fingerprint);
+    else if (answer && presented && !sameFingerprint(*presented, device.fingerprint))
+        mismatch = *presented;
+    if (mismatch) {
         addNetworkLog(QStringLiteral("[TCP] Pairing fingerprint mismatch from %1: expected %2, got %3")
-                          .arg(alias, device.fingerprint, logSafe(answer->info.fingerprint)));
-        answer.reset();
-    } else if (answer && presented && !sameFingerprint(*presented, device.fingerprint)) {
-        addNetworkLog(QStringLiteral("[TCP] Pairing fingerprint mismatch from %1: expected %2, got %3")
-                          .arg(alias, device.fingerprint, *presented));
+                          .arg(alias, device.fingerprint, *mismatch));
         answer.reset();
     }
     if (!answer || answer->pairId.isEmpty()) {
