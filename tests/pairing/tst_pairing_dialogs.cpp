@@ -9,7 +9,7 @@
 #include <QTcpServer>
 #include <QtTest>
 
-#include "../shell/ShellTestSupport.h"
+#include "../shell/ShellScreensContext.h"
 #include "QmlTestHarness.h"
 #include "TestInstance.h"
 #include "discovery/NearbyDevicesNotifier.h"
@@ -17,7 +17,6 @@
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/pairing/PairingToken.h"
 #include "ui/pairing/AddressInput.h"
-#include "ui/shell/QmlBridge.h"
 
 Q_DECLARE_METATYPE(std::optional<AddressInput>)
 
@@ -103,12 +102,7 @@ private Q_SLOTS:
     {
         m_world = std::make_unique<ShellWorld>();
         h = std::make_unique<QmlTestHarness>();
-        QmlBridgeContext context;
-        context.container = m_world->container.get();
-        context.texts = &m_world->texts;
-        context.operations = m_world->operations.get();
-        context.homeStartup = m_world->startup.get();
-        QmlBridge::attach(h->engine(), context);
+        QmlBridge::attach(h->engine(), screensContext(*m_world));
         QVERIFY(h->load(kScreens));
     }
 

@@ -7,7 +7,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
-#include "../shell/ShellTestSupport.h"
+#include "../shell/ShellScreensContext.h"
 #include "QmlTestHarness.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NoticeCenter.h"
@@ -17,7 +17,6 @@
 #include "protocol/pairing/PairingApprover.h"
 #include "protocol/pairing/PairingRequester.h"
 #include "protocol/security/SecurityNotifier.h"
-#include "ui/shell/QmlBridge.h"
 
 namespace {
 
@@ -50,11 +49,7 @@ struct Side
     bool load()
     {
         h = std::make_unique<QmlTestHarness>();
-        QmlBridgeContext context;
-        context.container = world->container.get();
-        context.texts = &world->texts;
-        context.operations = world->operations.get();
-        context.homeStartup = world->startup.get();
+        QmlBridgeContext context = screensContext(*world);
         context.exitApplication = [] {};
         context.closeWindow = [] {};
         QmlBridge::attach(h->engine(), context);

@@ -9,10 +9,9 @@
 #include <QQuickItem>
 #include <QtTest>
 
-#include "../shell/ShellTestSupport.h"
+#include "../shell/ShellScreensContext.h"
 #include "QmlTestHarness.h"
 #include "ui/desktop/TrayIcon.h"
-#include "ui/shell/QmlBridge.h"
 
 // The settings page on the application navigator with the notice host above it, as the root lays
 // them out, over real holders in a temporary home (discovery records its calls).
@@ -55,11 +54,7 @@ struct SettingsPageFixture
         world = std::make_unique<ShellWorld>(earlierPreferences, std::move(locales));
         tray = std::make_unique<TrayIcon>(world->locale);
         h = std::make_unique<QmlTestHarness>();
-        QmlBridgeContext context;
-        context.container = world->container.get();
-        context.texts = &world->texts;
-        context.operations = world->operations.get();
-        context.homeStartup = world->startup.get();
+        QmlBridgeContext context = screensContext(*world);
         context.initTray = [this] { tray->initTray(); };
         QmlBridge::attach(h->engine(), context);
         QVERIFY(h->load(qml));
