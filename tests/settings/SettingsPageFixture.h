@@ -5,7 +5,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -81,19 +80,6 @@ struct SettingsPageFixture
         while (!(opened = find(QString::fromLatin1(popup))) && !deadline.hasExpired())
             QTest::qWait(10);
         return opened && h->waitOpened(opened) ? opened : nullptr;
-    }
-
-    // Waits until a popup has closed; those opened through the navigator are destroyed then.
-    bool waitClosed(QObject *popup, int timeoutMs = 5000) const
-    {
-        QPointer<QObject> watched(popup);
-        QDeadlineTimer deadline(timeoutMs);
-        while (watched && watched->property("visible").toBool()) {
-            if (deadline.hasExpired())
-                return false;
-            QTest::qWait(10);
-        }
-        return true;
     }
 
     // Replaces the text of a field as a user would: focus, select all, type.
