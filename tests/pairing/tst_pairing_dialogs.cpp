@@ -2,14 +2,13 @@
 // in a temporary home, under the application navigator and the pairing host. Any QML warning fails
 // the test.
 
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
 
-#include "../shell/ShellTestSupport.h"
+#include "../shell/ShellScreensContext.h"
 #include "QmlTestHarness.h"
 #include "TestInstance.h"
 #include "discovery/NearbyDevicesNotifier.h"
@@ -17,18 +16,10 @@
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/pairing/PairingToken.h"
 #include "ui/pairing/AddressInput.h"
-#include "ui/shell/QmlBridge.h"
 
 Q_DECLARE_METATYPE(std::optional<AddressInput>)
 
 namespace {
-
-// Whether a popup has closed; the application navigator destroys the popups it opened once closed.
-bool waitGone(QObject *popup, int timeoutMs = 5000)
-{
-    QPointer<QObject> guard(popup);
-    return QTest::qWaitFor([&] { return !guard || !guard->property("visible").toBool(); }, timeoutMs);
-}
 
 const QByteArray kScreens = R"(import QtQuick
 import Orvanta
@@ -103,12 +94,7 @@ private Q_SLOTS:
     {
         m_world = std::make_unique<ShellWorld>();
         h = std::make_unique<QmlTestHarness>();
-        QmlBridgeContext context;
-        context.container = m_world->container.get();
-        context.texts = &m_world->texts;
-        context.operations = m_world->operations.get();
-        context.homeStartup = m_world->startup.get();
-        QmlBridge::attach(h->engine(), context);
+        QmlBridge::attach(h->engine(), screensContext(*m_world));
         QVERIFY(h->load(kScreens));
     }
 
@@ -249,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(!find("unpairedDevice0"));
         QVERIFY(shown("lookUpTile"));
         QVERIFY(h->click(find("cancelButton", dialog)));
-        QVERIFY(waitGone(dialog));
+        QVERIFY(h->waitClosed(dialog));
     }
 
     // An empty field asks nobody; an address where nobody answers says so and keeps the dialog for
@@ -278,7 +264,7 @@ private Q_SLOTS:
         QVERIFY(bob.startServer());
         find("addressField", dialog)->setProperty("text", QStringLiteral("127.0.0.1:%1").arg(bob.port()));
         QVERIFY(h->click(find("okButton", dialog)));
-        QVERIFY(waitGone(dialog, 10000));
+        QVERIFY(h->waitClosed(dialog));
         QObject *question = find("pairQuestionSheet");
         QVERIFY(h->waitOpened(question));
         QCOMPARE(question->property("title").toString(), QStringLiteral("Pair with Bob?"));
@@ -288,7 +274,7 @@ private Q_SLOTS:
         // Dismissed: the attempt ends there, before anything is sent or said.
         QSignalSpy decided(h->singleton("Pairing"), SIGNAL(confirmFinished(int, bool)));
         QTest::keyClick(h->window(), Qt::Key_Escape);
-        QVERIFY(waitGone(question));
+        QVERIFY(h->waitClosed(question));
         QTRY_COMPARE(decided.size(), 1);
         QCOMPARE(decided.first().at(1).toBool(), false);
         QVERIFY(!find("noticeHost")->property("current").value<QObject *>());

@@ -2,12 +2,11 @@
 // screens (the real application root on the offscreen platform): pairing goes through the real
 // pages on both sides and over real TLS. Any QML warning fails the test.
 
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 
-#include "../shell/ShellTestSupport.h"
+#include "../shell/ShellScreensContext.h"
 #include "QmlTestHarness.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NoticeCenter.h"
@@ -17,16 +16,8 @@
 #include "protocol/pairing/PairingApprover.h"
 #include "protocol/pairing/PairingRequester.h"
 #include "protocol/security/SecurityNotifier.h"
-#include "ui/shell/QmlBridge.h"
 
 namespace {
-
-// Whether a popup has closed; the application navigator destroys the popups it opened once closed.
-bool waitGone(QObject *popup, int timeoutMs = 5000)
-{
-    QPointer<QObject> guard(popup);
-    return QTest::qWaitFor([&] { return !guard || !guard->property("visible").toBool(); }, timeoutMs);
-}
 
 // One run of the program: its holders and its screens.
 struct Side
@@ -50,11 +41,7 @@ struct Side
     bool load()
     {
         h = std::make_unique<QmlTestHarness>();
-        QmlBridgeContext context;
-        context.container = world->container.get();
-        context.texts = &world->texts;
-        context.operations = world->operations.get();
-        context.homeStartup = world->startup.get();
+        QmlBridgeContext context = screensContext(*world);
         context.exitApplication = [] {};
         context.closeWindow = [] {};
         QmlBridge::attach(h->engine(), context);
@@ -164,7 +151,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_alice->world->discovery.calls.contains(QStringLiteral("smartScan()")));
         QVERIFY(m_alice->shown("noUnpairedDevices"));
         QVERIFY(m_alice->h->click(m_alice->find("lookUpTile")));
-        QVERIFY(waitGone(pairDialog));
+        QVERIFY(m_alice->h->waitClosed(pairDialog));
 
         QObject *lookUp = m_alice->find("addDeviceByIpDialog");
         QVERIFY(m_alice->h->waitOpened(lookUp));
@@ -172,7 +159,7 @@ private Q_SLOTS:
             QStringLiteral("Port is optional. Default: 53101."));
         m_alice->find("addressField")->setProperty("text", QStringLiteral("127.0.0.1:%1").arg(m_bob->port()));
         QVERIFY(m_alice->h->click(m_alice->h->find(QStringLiteral("okButton"), lookUp)));
-        QVERIFY(waitGone(lookUp, 10000));
+        QVERIFY(m_alice->h->waitClosed(lookUp));
 
         QObject *question = m_alice->find("pairQuestionSheet");
         QVERIFY(m_alice->h->waitOpened(question));
@@ -191,7 +178,7 @@ private Q_SLOTS:
         m_bob->find("nameField")->setProperty("text", QStringLiteral("Ally"));
         QVERIFY(m_bob->h->click(m_bob->find("hideDeviceSwitch")));
         QVERIFY(m_bob->h->click(m_bob->h->find(QStringLiteral("okButton"), options)));
-        QVERIFY(waitGone(options));
+        QVERIFY(m_bob->h->waitClosed(options));
         QCOMPARE(m_bob->find("requesterName")->property("text").toString(), QStringLiteral("Ally"));
 
         QVERIFY(m_bob->h->click(m_bob->find("approveButton")));

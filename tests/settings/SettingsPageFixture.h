@@ -5,14 +5,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QQuickItem>
 #include <QtTest>
 
-#include "../shell/ShellTestSupport.h"
+#include "../shell/ShellScreensContext.h"
 #include "QmlTestHarness.h"
 #include "ui/desktop/TrayIcon.h"
-#include "ui/shell/QmlBridge.h"
 
 // The settings page on the application navigator with the notice host above it, as the root lays
 // them out, over real holders in a temporary home (discovery records its calls).
@@ -55,11 +53,7 @@ struct SettingsPageFixture
         world = std::make_unique<ShellWorld>(earlierPreferences, std::move(locales));
         tray = std::make_unique<TrayIcon>(world->locale);
         h = std::make_unique<QmlTestHarness>();
-        QmlBridgeContext context;
-        context.container = world->container.get();
-        context.texts = &world->texts;
-        context.operations = world->operations.get();
-        context.homeStartup = world->startup.get();
+        QmlBridgeContext context = screensContext(*world);
         context.initTray = [this] { tray->initTray(); };
         QmlBridge::attach(h->engine(), context);
         QVERIFY(h->load(qml));
@@ -86,19 +80,6 @@ struct SettingsPageFixture
         while (!(opened = find(QString::fromLatin1(popup))) && !deadline.hasExpired())
             QTest::qWait(10);
         return opened && h->waitOpened(opened) ? opened : nullptr;
-    }
-
-    // Waits until a popup has closed; those opened through the navigator are destroyed then.
-    bool waitClosed(QObject *popup, int timeoutMs = 5000) const
-    {
-        QPointer<QObject> watched(popup);
-        QDeadlineTimer deadline(timeoutMs);
-        while (watched && watched->property("visible").toBool()) {
-            if (deadline.hasExpired())
-                return false;
-            QTest::qWait(10);
-        }
-        return true;
     }
 
     // Replaces the text of a field as a user would: focus, select all, type.

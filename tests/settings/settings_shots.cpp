@@ -15,8 +15,7 @@
 
 #include <cstdio>
 
-#include "../shell/ShellTestSupport.h"
-#include "ui/shell/QmlBridge.h"
+#include "../shell/ShellScreensContext.h"
 
 Q_IMPORT_QML_PLUGIN(OrvantaPlugin)
 
@@ -63,12 +62,7 @@ bool shoot(const QString &theme, const QString &out)
         { "scan_ip_range", "192.168.1.10-99" }, { "primary_color", qint64(0xFFB8AA2E) } });
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QmlBridgeContext context;
-    context.container = world.container.get();
-    context.texts = &world.texts;
-    context.operations = world.operations.get();
-    context.homeStartup = world.startup.get();
-    QmlBridge::attach(engine, context);
+    QmlBridge::attach(engine, screensContext(world));
 
     QQmlComponent component(&engine);
     component.setData(

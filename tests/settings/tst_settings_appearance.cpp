@@ -127,7 +127,7 @@ private slots:
                 QVERIFY(f.h->click(f.find("okButton", dialog)));
             else
                 QTest::mouseClick(f.h->window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-            QVERIFY(f.waitClosed(dialog));
+            QVERIFY(f.h->waitClosed(dialog));
         }
         QCOMPARE(f.stored("primary_color"), stored);
         QCOMPARE(f.subtitle("accentColorRow"), row);
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(dialog->property("visible").toBool());
 
         QVERIFY(f.h->click(german));
-        QVERIFY(f.waitClosed(dialog));
+        QVERIFY(f.h->waitClosed(dialog));
         QCOMPARE(f.stored("locale"), QJsonValue("de"));
         QCOMPARE(trayLabels(), (QStringList { "Orvanta zeigen", "Beenden" }));
         QCOMPARE(f.subtitle("languageRow"), QStringLiteral("Deutsch"));
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(f.find("language_de", dialog)->property("checked").toBool());
         QVERIFY(f.h->click(f.find("language_system", dialog)));
-        QVERIFY(f.waitClosed(dialog));
+        QVERIFY(f.h->waitClosed(dialog));
         QVERIFY(f.stored("locale").isUndefined());
         QCOMPARE(trayLabels(), (QStringList { "Show Orvanta", "Quit" }));
         QCOMPARE(f.subtitle("languageRow"), QStringLiteral("System"));

@@ -116,7 +116,7 @@ private slots:
         QFETCH(QString, storedGroup);
         QFETCH(QJsonValue, storedMulticastPort);
         QFETCH(QJsonValue, storedRange);
-        QVERIFY(f.waitClosed(dialog));
+        QVERIFY(f.h->waitClosed(dialog));
         waitForRediscovery();
         QCOMPARE(f.stored("port"), QJsonValue(storedPort));
         QCOMPARE(f.stored("multicast_group"), QJsonValue(storedGroup));
@@ -133,14 +133,14 @@ private slots:
         QVERIFY(!f.find("multicastField", dialog)->property("enabled").toBool());
         QVERIFY(f.h->click(f.find("switch", f.find("fullNetScanRow", dialog))));
         QVERIFY(f.h->click(f.find("cancelButton", dialog)));
-        QVERIFY(f.waitClosed(dialog));
+        QVERIFY(f.h->waitClosed(dialog));
         QCOMPARE(f.stored("multicast_scan"), QJsonValue(true));
 
         dialog = f.openFrom("portRow", "networkSettingsDialog");
         QVERIFY(dialog);
         QVERIFY(f.h->click(f.find("switch", f.find("mdnsScanRow", dialog))));
         QVERIFY(f.h->click(f.find("okButton", dialog)));
-        QVERIFY(f.waitClosed(dialog));
+        QVERIFY(f.h->waitClosed(dialog));
         waitForRediscovery();
         QCOMPARE(f.stored("multicast_scan"), QJsonValue(true));
         QCOMPARE(f.stored("mdns_scan"), QJsonValue(false));
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(f.typeInto(f.find("portField", dialog), QStringLiteral("49283")));
         QTest::keyClick(f.h->window(), Qt::Key_Return);
-        QVERIFY(f.waitClosed(dialog));
+        QVERIFY(f.h->waitClosed(dialog));
 
         waitForRediscovery();
         QTRY_VERIFY(f.world->discovery.calls.contains(QStringLiteral("smartScan(quick)")));
@@ -197,7 +197,7 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(f.typeInto(f.find("textField", dialog), QStringLiteral("   ")));
         QTest::keyClick(f.h->window(), Qt::Key_Return);
-        QVERIFY(f.waitClosed(dialog));
+        QVERIFY(f.h->waitClosed(dialog));
         QCOMPARE(f.stored("alias"), QJsonValue("Desk"));
         QVERIFY(!f.world->container->server().state());
 
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(!f.switchOn("previewCapturesRow", settingsTab));
 
         QVERIFY(f.h->click(f.find("closeButton", sheet)));
-        QVERIFY(f.waitClosed(sheet));
+        QVERIFY(f.h->waitClosed(sheet));
     }
 };
 

@@ -7,12 +7,11 @@
 #include <QtTest>
 
 #include "QmlTestHarness.h"
-#include "ShellTestSupport.h"
+#include "ShellScreensContext.h"
 #include "app/HomeTabNotifier.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NoticeCenter.h"
 #include "discovery/NetworkInfoNotifier.h"
-#include "ui/shell/QmlBridge.h"
 
 namespace {
 
@@ -37,11 +36,7 @@ class TestShellHome : public QObject
 
     QQuickWindow *load(int width, int height = 760, const QByteArray &qml = {})
     {
-        QmlBridgeContext context;
-        context.container = m_world->container.get();
-        context.texts = &m_world->texts;
-        context.operations = m_world->operations.get();
-        context.homeStartup = m_world->startup.get();
+        QmlBridgeContext context = screensContext(*m_world);
         context.exitApplication = [this] { ++m_exits; };
         context.closeWindow = [this] { ++m_closes; };
         QmlBridge::attach(h->engine(), context);

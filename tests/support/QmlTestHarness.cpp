@@ -1,6 +1,7 @@
 #include "QmlTestHarness.h"
 
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -201,5 +202,7 @@ bool QmlTestHarness::waitOpened(QObject *popup, int timeoutMs)
 
 bool QmlTestHarness::waitClosed(QObject *popup, int timeoutMs)
 {
-    return popup && waitFor([&] { return !popup->property("visible").toBool(); }, timeoutMs);
+    // The application navigator destroys the popups it opened once they have closed.
+    const QPointer<QObject> guard(popup);
+    return popup && waitFor([&] { return !guard || !guard->property("visible").toBool(); }, timeoutMs);
 }

@@ -49,8 +49,8 @@ public:
     bool click(QObject *item);
     // Types ASCII text into the focused item, one key at a time.
     void typeText(const QString &text);
-    // Waits until a Popup has finished opening / closing. The limit is generous for busy machines:
-    // the popup's own transitions decide how long it takes.
+    // Waits until a Popup has finished opening / closing (or, closing, has been destroyed). The limit is
+    // generous for busy machines: the popup's own transitions decide how long it takes.
     bool waitOpened(QObject *popup, int timeoutMs = 20000);
     bool waitClosed(QObject *popup, int timeoutMs = 20000);
 

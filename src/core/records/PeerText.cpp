@@ -19,3 +19,8 @@ QString singleLine(QString text)
     }
     return text;
 }
+
+QString shownName(const FavoriteDevice &record)
+{
+    return singleLine(record.editedAlias.value_or(record.alias));
+}

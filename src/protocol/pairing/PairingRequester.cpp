@@ -21,12 +21,6 @@
 
 namespace {
 
-// How notices name a peer: the user's name for it, else its own, on one line.
-QString displayName(const FavoriteDevice &record)
-{
-    return singleLine(record.editedAlias.value_or(record.alias));
-}
-
 bool sameFingerprint(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -105,7 +99,7 @@ QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
 
     const QString token = newPairingToken();
     const FavoriteDevice record = recordOf(device, token);
-    const QString name = displayName(record);
+    const QString name = shownName(record);
     const QString alias = logSafe(device.alias);
     const PairDto body { .info = m_peerClient.ownRegisterDto(), .pairId = token };
 
@@ -158,13 +152,14 @@ QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
     const std::optional<QString> presented = reply.peerFingerprint.isEmpty()
         ? m_fingerprints.observedFingerprint(device.ip, device.port)
         : std::optional<QString>(reply.peerFingerprint);
-    if (answer && !sameFingerprint(answer->info.fingerprint, device.fingerprint)) {
+    std::optional<QString> mismatch;
+    if (answer && !sameFingerprint(answer->info.fingerprint, device.fingerprint))
+        mismatch = logSafe(answer->info.fingerprint);
+    else if (answer && presented && !sameFingerprint(*presented, device.fingerprint))
+        mismatch = *presented;
+    if (mismatch) {
         addNetworkLog(QStringLiteral("[TCP] Pairing fingerprint mismatch from %1: expected %2, got %3")
-                          .arg(alias, device.fingerprint, logSafe(answer->info.fingerprint)));
-        answer.reset();
-    } else if (answer && presented && !sameFingerprint(*presented, device.fingerprint)) {
-        addNetworkLog(QStringLiteral("[TCP] Pairing fingerprint mismatch from %1: expected %2, got %3")
-                          .arg(alias, device.fingerprint, *presented));
+                          .arg(alias, device.fingerprint, *mismatch));
         answer.reset();
     }
     if (!answer || answer->pairId.isEmpty()) {

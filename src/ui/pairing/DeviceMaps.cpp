@@ -56,20 +56,12 @@ std::optional<Device> deviceFromMap(const QVariantMap &map)
 
 QVariantMap favoriteToMap(const FavoriteDevice &record)
 {
-    QVariantMap map {
-        { QStringLiteral("fingerprint"), record.fingerprint },
-        { QStringLiteral("ip"), record.ip },
-        { QStringLiteral("port"), record.port },
-        { QStringLiteral("alias"), record.alias },
-        { QStringLiteral("deviceType"), int(record.deviceType) },
-        { QStringLiteral("allowCapture"), record.allowCapture },
-        { QStringLiteral("hideDevice"), record.hideDevice },
-        { QStringLiteral("name"), singleLine(record.editedAlias.value_or(record.alias)) },
-    };
+    QVariantMap map = deviceToMap(record.toDevice(record.ip));
+    map.insert(QStringLiteral("allowCapture"), record.allowCapture);
+    map.insert(QStringLiteral("hideDevice"), record.hideDevice);
+    map.insert(QStringLiteral("name"), shownName(record));
     if (record.editedAlias)
         map.insert(QStringLiteral("editedAlias"), *record.editedAlias);
-    if (record.deviceModel)
-        map.insert(QStringLiteral("deviceModel"), *record.deviceModel);
     return map;
 }
 

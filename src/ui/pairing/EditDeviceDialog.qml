@@ -16,6 +16,8 @@ AppDialog {
     property bool hideDevice: device.hideDevice === true
     property string name: device.editedAlias !== undefined ? device.editedAlias : (device.alias || "")
     property bool nameEdited: device.editedAlias !== undefined
+    // The name on one line, as the other screens show it.
+    readonly property string shownName: name.replace(/[\r\n\v\f\u0085\u2028\u2029]/g, " ")
     property bool editing: false
     readonly property bool captureAvailable: Shell.desktop
 
@@ -46,7 +48,7 @@ AppDialog {
             result.editedAlias = name
         else
             delete result.editedAlias
-        result.name = (nameEdited ? name : (device.alias || "")).replace(/[\r\n\v\f\u0085\u2028\u2029]/g, " ")
+        result.name = shownName
         result.allowCapture = allowCapture
         result.hideDevice = hideDevice
         finish(result)
@@ -67,7 +69,7 @@ AppDialog {
                 objectName: "deviceNameTitle"
                 visible: !dialog.editing
                 Layout.fillWidth: true
-                text: dialog.name.replace(/[\r\n\v\f\u0085\u2028\u2029]/g, " ")
+                text: dialog.shownName
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2

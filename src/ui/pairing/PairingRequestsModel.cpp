@@ -113,7 +113,7 @@ QCoro::Task<void> PairingRequestsModel::storeAndApprove(int requestId, FavoriteD
     if (!isCurrent(requestId))
         co_return;
     container->pairingApprover().answerPairRequest(true);
-    Q_EMIT approved(requestId, singleLine(record.editedAlias.value_or(record.alias)));
+    Q_EMIT approved(requestId, shownName(record));
 }
 
 void PairingRequestsModel::decline(int requestId)

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/settings/PreferencesStore.h"
 #include "discovery/IpRange.h"
 
 namespace {
@@ -35,7 +36,7 @@ NetworkSettingsReading readNetworkSettingsForm(const NetworkSettingsForm &form)
 
     const QString portText = form.port.trimmed();
     if (portText.isEmpty()) {
-        values.port = kDefaultServerPort;
+        values.port = PreferencesStore::kDefaultPort;
     } else if (const auto port = readPort(portText)) {
         values.port = *port;
     } else {

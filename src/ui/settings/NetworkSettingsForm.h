@@ -40,8 +40,6 @@ struct NetworkSettingsReading
     std::optional<NetworkSettingsError> error;
 };
 
-inline constexpr qint64 kDefaultServerPort = 49283;
-
 // An empty port field means the default port; otherwise 1-65535. The multicast text must be an
 // IPv4 group in 224.0.0.0/4, optionally followed by ":" and a port of 1-65535. A range must be one
 // the scans accept (private or link-local, bounded); a blank one means none. The range is kept as

@@ -14,10 +14,9 @@
 #include "protocol/server/ServerNotifier.h"
 #include "ui/settings/NetworkSettingsForm.h"
 #include "ui/shell/QmlBridge.h"
+#include "ui/theme/ColorScheme.h"
 
 namespace {
-
-constexpr QRgb kDefaultAccent = 0xFFB8AA2E;
 
 // Fixed, not translated: a system facility's failure, not a text of the screens.
 const QString kAutostartFailed = QStringLiteral("Failed to edit autostart");
@@ -80,7 +79,7 @@ QString SettingsPageModel::accentKind() const
     const std::optional<QColor> &color = state().primaryColor;
     if (!color)
         return QStringLiteral("dynamic");
-    return color->rgba() == kDefaultAccent ? QStringLiteral("default") : QStringLiteral("custom");
+    return color->rgba() == kDefaultSeedColor ? QStringLiteral("default") : QStringLiteral("custom");
 }
 
 QString SettingsPageModel::localeTag() const
@@ -90,7 +89,7 @@ QString SettingsPageModel::localeTag() const
 
 QColor SettingsPageModel::defaultAccentColor()
 {
-    return QColor::fromRgba(kDefaultAccent);
+    return QColor::fromRgba(kDefaultSeedColor);
 }
 
 QUrl SettingsPageModel::feedbackUrl()

@@ -158,8 +158,7 @@ void AppSession::createWindow(const PreferencesStore &store, const std::optional
 
     // The window takes the stored theme before it is first shown, so it never flashes in the
     // other brightness; the screens keep it in line with the settings from then on.
-    const int themeType = qmlTypeId("Orvanta", 1, 0, "Theme");
-    auto *theme = themeType < 0 ? nullptr : m_engine->singletonInstance<AppTheme *>(themeType);
+    auto *theme = QmlBridge::singleton<AppTheme>(*m_engine, "Theme");
     if (!theme)
         throw std::runtime_error("The theme of the screens is missing");
     theme->setMode(themeModeOf(store.themeMode()));
@@ -183,9 +182,7 @@ void AppSession::mountScreens()
 
     HomeStartup::Hooks hooks;
     hooks.applyThemeBrightness = [this] {
-        const int themeType = qmlTypeId("Orvanta", 1, 0, "Theme");
-        auto *theme
-            = m_engine && themeType >= 0 ? m_engine->singletonInstance<AppTheme *>(themeType) : nullptr;
+        auto *theme = m_engine ? QmlBridge::singleton<AppTheme>(*m_engine, "Theme") : nullptr;
         if (m_window && theme)
             m_window->setBrightness(theme->dark());
     };
@@ -221,9 +218,7 @@ void AppSession::mountScreens()
     QmlBridge::attach(*m_engine, std::move(context));
     // A pairing request waiting on the page gets its answer before the process ends.
     connect(m_exit.get(), &ApplicationExit::exiting, this, [this] {
-        const int typeId = qmlTypeId("Orvanta", 1, 0, "PairingRequests");
-        if (auto *requests
-            = typeId < 0 ? nullptr : m_engine->singletonInstance<PairingRequestsModel *>(typeId))
+        if (auto *requests = QmlBridge::singleton<PairingRequestsModel>(*m_engine, "PairingRequests"))
             requests->declineForExit();
     });
 

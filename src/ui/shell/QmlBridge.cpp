@@ -25,12 +25,6 @@ void importModule(QQmlEngine &engine)
     std::unique_ptr<QObject> object(probe.create());
 }
 
-template <typename T> T *engineSingleton(QQmlEngine &engine, const char *name)
-{
-    const int typeId = qmlTypeId("Orvanta", 1, 0, name);
-    return typeId < 0 ? nullptr : engine.singletonInstance<T *>(typeId);
-}
-
 AppTheme::Mode themeMode(ThemeMode mode)
 {
     switch (mode) {
@@ -65,10 +59,10 @@ QmlBridge *QmlBridge::attach(QQmlEngine &engine, QmlBridgeContext context)
     importModule(engine);
     engine.setUiLanguage(c.texts->localeTag());
 
-    if (auto *notices = engineSingleton<Notices>(engine, "Notices"))
+    if (auto *notices = singleton<Notices>(engine, "Notices"))
         notices->setCenter(&c.container->notices());
 
-    auto *theme = engineSingleton<AppTheme>(engine, "Theme");
+    auto *theme = singleton<AppTheme>(engine, "Theme");
     bridge->m_theme = theme;
     if (theme) {
         bridge->feedTheme();

@@ -3,12 +3,12 @@
 #include <functional>
 
 #include <QObject>
+#include <QQmlEngine>
 
 class AppContainer;
 class AppWindow;
 class HomeStartup;
 class QJSEngine;
-class QQmlEngine;
 class ShellOperations;
 class TranslationProvider;
 
@@ -56,6 +56,13 @@ public:
     // The context of an engine; fails loudly (qFatal) when attach() was not called.
     static const QmlBridgeContext &context(QJSEngine *engine);
     static bool isAttached(QJSEngine *engine);
+    // The module's singleton of that name in `engine`, made on first use; null when the module
+    // has no such type (not imported yet).
+    template <typename T> static T *singleton(QQmlEngine &engine, const char *name)
+    {
+        const int typeId = qmlTypeId("Orvanta", 1, 0, name);
+        return typeId < 0 ? nullptr : engine.singletonInstance<T *>(typeId);
+    }
 
     const QmlBridgeContext &context() const { return m_context; }
 

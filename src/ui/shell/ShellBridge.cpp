@@ -92,8 +92,7 @@ void ShellBridge::setNavigator(QObject *navigator)
 
 QObject *ShellBridge::navigatorOf(QQmlEngine *engine)
 {
-    const int typeId = qmlTypeId("Orvanta", 1, 0, "Shell");
-    auto *shell = engine && typeId >= 0 ? engine->singletonInstance<ShellBridge *>(typeId) : nullptr;
+    auto *shell = engine ? QmlBridge::singleton<ShellBridge>(*engine, "Shell") : nullptr;
     return shell ? shell->navigator() : nullptr;
 }
 
