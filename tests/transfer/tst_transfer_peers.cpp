@@ -188,10 +188,14 @@ private slots:
     {
         QTest::addColumn<QString>("announcedName");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("traversal") << "../../x" << "x";
-        QTest::newRow("traversal with backslashes") << "..\\..\\y.png" << "y.png";
-        QTest::newRow("absolute path") << "/etc/passwd" << "etc/passwd";
-        QTest::newRow("reserved device name") << "CON" << "_CON";
+        QTest::newRow("traversal") << "../../x"
+                                   << "x";
+        QTest::newRow("traversal with backslashes") << "..\\..\\y.png"
+                                                    << "y.png";
+        QTest::newRow("absolute path") << "/etc/passwd"
+                                       << "etc/passwd";
+        QTest::newRow("reserved device name") << "CON"
+                                              << "_CON";
     }
 
     void announcedNamesStayInsideTheGallery()
@@ -233,20 +237,26 @@ private slots:
 
     void trialStaleSession()
     {
-        const PrepareUploadResponseDto a = announce({ announced(QStringLiteral("f"), QStringLiteral("a.png"), 3) });
+        const PrepareUploadResponseDto a
+            = announce({ announced(QStringLiteral("f"), QStringLiteral("a.png"), 3) });
         auto r1 = connectToBob()->request("POST",
-            uploadTarget(a.sessionId, QStringLiteral("f"), a.files.at(QStringLiteral("f"))), "abc", "image/png");
+            uploadTarget(a.sessionId, QStringLiteral("f"), a.files.at(QStringLiteral("f"))), "abc",
+            "image/png");
         QCOMPARE(r1->status, 200);
         QVERIFY(spinUntil([&] { return !bobSession(); }));
         auto r2 = connectToBob()->request("POST",
-            uploadTarget(a.sessionId, QStringLiteral("f"), a.files.at(QStringLiteral("f"))), "abc", "image/png");
+            uploadTarget(a.sessionId, QStringLiteral("f"), a.files.at(QStringLiteral("f"))), "abc",
+            "image/png");
         qWarning() << "TRIAL stale, no session" << r2->status << r2->body;
-        const PrepareUploadResponseDto b = announce({ announced(QStringLiteral("f"), QStringLiteral("b.png"), 3) });
+        const PrepareUploadResponseDto b
+            = announce({ announced(QStringLiteral("f"), QStringLiteral("b.png"), 3) });
         auto r3 = connectToBob()->request("POST",
-            uploadTarget(a.sessionId, QStringLiteral("f"), b.files.at(QStringLiteral("f"))), "abc", "image/png");
+            uploadTarget(a.sessionId, QStringLiteral("f"), b.files.at(QStringLiteral("f"))), "abc",
+            "image/png");
         qWarning() << "TRIAL stale id, new token" << r3->status << r3->body << bobsGalleryFiles();
         auto r4 = connectToBob()->request("POST",
-            uploadTarget(b.sessionId, QStringLiteral("f"), b.files.at(QStringLiteral("f"))), "abc", "image/png");
+            uploadTarget(b.sessionId, QStringLiteral("f"), b.files.at(QStringLiteral("f"))), "abc",
+            "image/png");
         qWarning() << "TRIAL right id after stale" << r4->status << r4->body << bobsGalleryFiles();
     }
 
@@ -255,7 +265,8 @@ private slots:
         const QString name = QString(200, QLatin1Char('n')) + QStringLiteral(".png");
         const PrepareUploadResponseDto a = announce({ announced(QStringLiteral("f"), name, 3) });
         auto r1 = connectToBob()->request("POST",
-            uploadTarget(a.sessionId, QStringLiteral("f"), a.files.at(QStringLiteral("f"))), "abc", "image/png");
+            uploadTarget(a.sessionId, QStringLiteral("f"), a.files.at(QStringLiteral("f"))), "abc",
+            "image/png");
         qWarning() << "TRIAL long name" << r1->status << r1->body << bobsGalleryFiles();
     }
 
