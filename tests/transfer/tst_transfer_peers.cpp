@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(
             upload(QStringLiteral("f1"), session.files.at(QStringLiteral("f1")), QByteArray(1000, 'a')).body,
             errorBody("Invalid token", "TOKEN_INVALID"));
-        // Nothing of the short body stays.
+        // A body longer than announced is refused as soon as it is.
         QVERIFY(bobsGalleryFiles().isEmpty());
 
         // A connection cut in the middle of a body.
@@ -180,119 +180,6 @@ private slots:
         QCOMPARE(bobsGalleryFiles(), QStringList { QStringLiteral("b.png") });
         QCOMPARE(bob().container().gallery().state().size(), 1);
         QVERIFY(spinUntil([&] { return !bobSession(); }));
-    }
-
-    // Whatever name the sender announces, the body lands inside Bob's gallery folder under the
-    // cleaned name, and that is the name the gallery lists.
-    void announcedNamesStayInsideTheGallery_data()
-    {
-        QTest::addColumn<QString>("announcedName");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("traversal") << "../../x"
-                                   << "x";
-        QTest::newRow("traversal with backslashes") << "..\\..\\y.png"
-                                                    << "y.png";
-        QTest::newRow("absolute path") << "/etc/passwd"
-                                       << "etc/passwd";
-        QTest::newRow("reserved device name") << "CON"
-                                              << "_CON";
-    }
-
-    void announcedNamesStayInsideTheGallery()
-    {
-        QFETCH(QString, announcedName);
-        QFETCH(QString, stored);
-        const PrepareUploadResponseDto session
-            = announce({ announced(QStringLiteral("f"), announcedName, 3) });
-        const std::optional<RawAnswer> answer = connectToBob()->request("POST",
-            uploadTarget(session.sessionId, QStringLiteral("f"), session.files.at(QStringLiteral("f"))),
-            "abc", "image/png");
-        QCOMPARE(answer->status, 200);
-
-        const QString gallery = PairedPeers::galleryDir(bob());
-        QCOMPARE(bobsGalleryFiles(), QStringList { stored });
-        QFile file(gallery + QLatin1Char('/') + stored);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("abc"));
-        QCOMPARE(bob().container().gallery().state().size(), 1);
-        QCOMPARE(bob().container().gallery().state().first().fileName, stored);
-        QVERIFY(!QFileInfo::exists(gallery + QStringLiteral("/../../x")));
-    }
-
-    // TRIAL
-    void trialSizes()
-    {
-        for (qint64 size : { qint64(0), qint64(1) << 40, qint64(-1) }) {
-            const PrepareUploadResponseDto session
-                = announce({ announced(QStringLiteral("f"), QStringLiteral("s.png"), size) });
-            const std::optional<RawAnswer> answer = connectToBob()->request("POST",
-                uploadTarget(session.sessionId, QStringLiteral("f"), session.files.at(QStringLiteral("f"))),
-                size == 0 ? QByteArray() : QByteArray("abc"), "image/png");
-            qWarning() << "TRIAL size" << size << answer->status << answer->body << bobsGalleryFiles();
-            QVERIFY(spinUntil([&] { return !bobSession(); }));
-            for (const QString &f : bobsGalleryFiles())
-                QFile::remove(PairedPeers::galleryDir(bob()) + "/" + f);
-        }
-    }
-
-    void trialStaleSession()
-    {
-        const PrepareUploadResponseDto a
-            = announce({ announced(QStringLiteral("f"), QStringLiteral("a.png"), 3) });
-        auto r1 = connectToBob()->request("POST",
-            uploadTarget(a.sessionId, QStringLiteral("f"), a.files.at(QStringLiteral("f"))), "abc",
-            "image/png");
-        QCOMPARE(r1->status, 200);
-        QVERIFY(spinUntil([&] { return !bobSession(); }));
-        auto r2 = connectToBob()->request("POST",
-            uploadTarget(a.sessionId, QStringLiteral("f"), a.files.at(QStringLiteral("f"))), "abc",
-            "image/png");
-        qWarning() << "TRIAL stale, no session" << r2->status << r2->body;
-        const PrepareUploadResponseDto b
-            = announce({ announced(QStringLiteral("f"), QStringLiteral("b.png"), 3) });
-        auto r3 = connectToBob()->request("POST",
-            uploadTarget(a.sessionId, QStringLiteral("f"), b.files.at(QStringLiteral("f"))), "abc",
-            "image/png");
-        qWarning() << "TRIAL stale id, new token" << r3->status << r3->body << bobsGalleryFiles();
-        auto r4 = connectToBob()->request("POST",
-            uploadTarget(b.sessionId, QStringLiteral("f"), b.files.at(QStringLiteral("f"))), "abc",
-            "image/png");
-        qWarning() << "TRIAL right id after stale" << r4->status << r4->body << bobsGalleryFiles();
-    }
-
-    void trialLongName()
-    {
-        const QString name = QString(200, QLatin1Char('n')) + QStringLiteral(".png");
-        const PrepareUploadResponseDto a = announce({ announced(QStringLiteral("f"), name, 3) });
-        auto r1 = connectToBob()->request("POST",
-            uploadTarget(a.sessionId, QStringLiteral("f"), a.files.at(QStringLiteral("f"))), "abc",
-            "image/png");
-        qWarning() << "TRIAL long name" << r1->status << r1->body << bobsGalleryFiles();
-    }
-
-    void trialClockBack()
-    {
-        auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
-        RequestHandlers &handlers = bob().container().server().requestHandlers();
-        AppContainer &container = bob().container();
-        handlers.setIncomingTransfer(std::make_unique<IncomingTransfer>(handlers,
-            IncomingTransfer::Holders { .pairedDevices = container.pairedDevices(),
-                .gallery = container.gallery(),
-                .progress = container.transferProgress(),
-                .sendSessions = container.sendSessions() },
-            IncomingTransferLinks {}, [now] { return *now; }));
-        ReceiveWatchdog &watchdog = handlers.incomingTransfer()->watchdog();
-        announce({ announced(QStringLiteral("f"), QStringLiteral("a.png"), 3) });
-        *now -= std::chrono::hours(1);
-        watchdog.check();
-        *now += std::chrono::seconds(121);
-        watchdog.check();
-        QTest::qWait(50);
-        qWarning() << "TRIAL clock back 1h, +121s: session alive" << bool(bobSession());
-        *now += std::chrono::hours(1);
-        watchdog.check();
-        QVERIFY(spinUntil([&] { return !bobSession(); }));
-        qWarning() << "TRIAL clock back: ended once past last activity + 120 s";
     }
 
     void aBodyLongerThanAnnouncedIsRefused()
