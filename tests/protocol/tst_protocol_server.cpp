@@ -39,6 +39,30 @@ QByteArray errorBody(const char *message)
     return QByteArray(R"({"message":")") + message + "\"}";
 }
 
+// Info requests on one connection until the first refusal (at most 200), and how many whole
+// seconds they took.
+struct PassedRequests
+{
+    int count = 0;
+    qint64 seconds = 0;
+    QString describe() const { return QStringLiteral("%1 passed in %2 s").arg(count).arg(seconds); }
+};
+
+PassedRequests passUntilRefused(RawTlsConnection &connection, const QByteArray &target)
+{
+    QElapsedTimer clock;
+    clock.start();
+    PassedRequests passed;
+    while (passed.count < 200) {
+        const std::optional<RawAnswer> answer = connection.request("GET", target);
+        if (!answer || answer->status != 200)
+            break;
+        ++passed.count;
+    }
+    passed.seconds = clock.elapsed() / 1000;
+    return passed;
+}
+
 } // namespace
 
 class TestProtocolServer : public QObject
@@ -214,15 +238,15 @@ private Q_SLOTS:
     }
 
     // Sixty info requests from one address pass, the 61st is refused; the start's readiness
-    // probe spent one of the tokens of 127.0.0.1.
+    // probe spent one of the tokens of 127.0.0.1. The bucket earns a token back every second,
+    // so a slow machine may see one more pass for each second the requests took.
     void infoIsRateLimitedPerCaller()
     {
         RawTlsConnection other(port(), kOtherAddress);
-        for (int i = 0; i < 60; ++i) {
-            const std::optional<RawAnswer> answer = other.request("GET", infoTarget());
-            QVERIFY(answer);
-            QCOMPARE(answer->status, 200);
-        }
+        const PassedRequests first = passUntilRefused(other, infoTarget());
+        QVERIFY2(first.count >= 60 && first.count <= 60 + first.seconds, qPrintable(first.describe()));
+        QElapsedTimer sinceEmpty;
+        sinceEmpty.start();
         std::optional<RawAnswer> refused = other.request("GET", infoTarget());
         QVERIFY(refused);
         QCOMPARE(refused->status, 429);
@@ -232,26 +256,29 @@ private Q_SLOTS:
         QCOMPARE(refused->status, 429);
 
         RawTlsConnection local(port());
-        int allowed = 0;
-        while (allowed < 70 && local.request("GET", infoTarget())->status == 200)
-            ++allowed;
-        QVERIFY2(allowed == 59 || allowed == 60, qPrintable(QString::number(allowed)));
+        const PassedRequests fromHere = passUntilRefused(local, infoTarget());
+        QVERIFY2(
+            fromHere.count >= 59 && fromHere.count <= 60 + fromHere.seconds, qPrintable(fromHere.describe()));
 
         // Timers may fire a little early, so wait past the second with some margin.
         waitForTask(delayMillis(1100));
-        QCOMPARE(other.request("GET", infoTarget())->status, 200);
-        QCOMPARE(other.request("GET", infoTarget())->status, 429);
+        const PassedRequests refilled = passUntilRefused(other, infoTarget());
+        QVERIFY2(refilled.count >= 1 && refilled.count <= sinceEmpty.elapsed() / 1000,
+            qPrintable(refilled.describe()));
     }
 
     // The buckets belong to the handlers, which outlive the server: a restart gives no fresh start.
     void rateLimitsSurviveARestart()
     {
         RawTlsConnection before(port(), kOtherAddress);
-        for (int i = 0; i < 60; ++i)
-            QCOMPARE(before.request("GET", infoTarget())->status, 200);
+        passUntilRefused(before, infoTarget());
+        QElapsedTimer sinceEmpty;
+        sinceEmpty.start();
         QVERIFY(waitForTask(m_instance->container().server().restartServer()));
         RawTlsConnection after(port(), kOtherAddress);
-        QCOMPARE(after.request("GET", infoTarget())->status, 429);
+        // A fresh bucket would pass sixty; the old one passes only what it earned meanwhile.
+        const PassedRequests passed = passUntilRefused(after, infoTarget());
+        QVERIFY2(passed.count <= sinceEmpty.elapsed() / 1000, qPrintable(passed.describe()));
     }
 
     void show_data()

@@ -352,8 +352,12 @@ private slots:
         waitForTask(std::move(sending));
         QCOMPARE(sessions.session(QStringLiteral("s2"))->status, SessionStatus::canceledByReceiver);
         QVERIFY(network.lines().contains(QStringLiteral("[TCP] Uploading was canceled")));
-        QVERIFY(spinUntil([&] { return !bobSession(); }, 30000));
-        QVERIFY(bobsGalleryFiles().isEmpty());
+        // The receiver that cancels ends its own session too; the upload may not even have reached
+        // it when the sender stopped.
+        waitForTask(bob().container().server().requestHandlers().incomingTransfer()->endReceiveSession());
+        QVERIFY(!bobSession());
+        // An upload still streaming removes its partial file once it sees the connection gone.
+        QVERIFY(spinUntil([&] { return bobsGalleryFiles().isEmpty(); }, 30000));
     }
 };
 
