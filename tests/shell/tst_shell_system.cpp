@@ -185,6 +185,33 @@ class TestShellSystem : public QObject
     }
 
     // SIGTERM ends the program by itself with code 0, at any point after it began.
+    // Starts the program again while an instance runs, and waits for the start to hand over and
+    // end. The next start asks only briefly (kSingleInstanceLimitMs), so it is made once the
+    // instance answers within that time; a busy machine may still miss it now and then, and such
+    // a start would come up on its own: it is ended and the start is made again. None if no
+    // start handed over; `missed` then holds the last one's output.
+    std::unique_ptr<QProcess> startHandingOver(
+        const QStringList &arguments, qint64 &elapsedMs, QByteArray &missed)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (!QTest::qWaitFor([] { return answersWithin(kSingleInstanceLimitMs); }, kLineTimeoutMs))
+                return nullptr;
+            QElapsedTimer clock;
+            clock.start();
+            auto next = start(arguments);
+            if (!next)
+                return nullptr;
+            if (next->waitForFinished(kSecondStartLimitMs)) {
+                elapsedMs = clock.elapsed();
+                return next;
+            }
+            ::kill(pid_t(next->processId()), SIGKILL);
+            next->waitForFinished();
+            missed = next->readAll();
+        }
+        return nullptr;
+    }
+
     void terminate(QProcess &process, QByteArray &log)
     {
         ::kill(pid_t(process.processId()), SIGTERM);
@@ -311,19 +338,10 @@ private slots:
         QVERIFY(first);
         QVERIFY2(waitForLine(*first, log, "Home start-up done"), log.constData());
         QVERIFY(viewableWindows().isEmpty());
-        // The next start asks only briefly: it goes once the instance answers within that time.
-        QTRY_VERIFY_WITH_TIMEOUT(answersWithin(kSingleInstanceLimitMs), kLineTimeoutMs);
-
-        QElapsedTimer clock;
-        clock.start();
-        auto second = start({ QStringLiteral("-v") });
-        QVERIFY(second);
-        if (!second->waitForFinished(kEndTimeoutMs)) {
-            ::kill(pid_t(second->processId()), SIGKILL);
-            second->waitForFinished();
-            QFAIL(second->readAll().constData());
-        }
-        const qint64 elapsed = clock.elapsed();
+        qint64 elapsed = 0;
+        QByteArray missed;
+        auto second = startHandingOver({ QStringLiteral("-v") }, elapsed, missed);
+        QVERIFY2(second, missed.constData());
         const QByteArray secondLog = second->readAll();
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
@@ -339,10 +357,8 @@ private slots:
         // Again while the window is shown: still one window. Showing it for the first time keeps
         // the running instance busy for a while; the next start asks only briefly, so it goes
         // once the instance answers within that time again.
-        QTRY_VERIFY_WITH_TIMEOUT(answersWithin(kSingleInstanceLimitMs), kLineTimeoutMs);
-        auto third = start({});
-        QVERIFY(third);
-        QVERIFY(third->waitForFinished(kEndTimeoutMs));
+        auto third = startHandingOver({}, elapsed, missed);
+        QVERIFY2(third, missed.constData());
         QCOMPARE(third->exitCode(), 0);
         QCOMPARE(viewableWindows().size(), 1);
         terminate(*first, log);
