@@ -90,6 +90,47 @@ private slots:
         QCOMPARE(f.h->findAll(QStringLiteral("dragHandle")).size(), 2);
     }
 
+    void layoutFollowsTheRoomThereIs_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<double>("side");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("rowRadius");
+        QTest::addColumn<double>("cardX");
+
+        // Narrow: the list fills the width with square rows, the card keeps its own margins.
+        QTest::newRow("narrow") << 420 << 0.0 << 0.0 << 0.0 << 16.0;
+        // Compact, but room for the full content width: centred and rounded.
+        QTest::newRow("compact with room") << 600 << 50.0 << 8.0 << 16.0 << 0.0;
+        QTest::newRow("wide") << 900 << 200.0 << 16.0 << 16.0 << 0.0;
+    }
+
+    void layoutFollowsTheRoomThereIs()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(double, side);
+        QFETCH(double, top);
+        QFETCH(double, rowRadius);
+        QFETCH(double, cardX);
+
+        f.start(threePeers);
+        QVERIFY(f.h->setWindowWidth(windowWidth));
+        const QVariantMap padding = list()->property("padding").toMap();
+        QCOMPARE(padding.value("left").toDouble(), side);
+        QCOMPARE(padding.value("right").toDouble(), side);
+        QCOMPARE(padding.value("top").toDouble(), top);
+        QCOMPARE(padding.value("bottom").toDouble(), top);
+        auto *row = f.rows().first();
+        QCOMPARE(row->property("background").value<QObject *>()->property("radius").toDouble(), rowRadius);
+        QCOMPARE(row->mapToScene({}).x(), side);
+        QCOMPARE(row->width(), windowWidth - 2 * side);
+        auto *card = f.h->find<QQuickItem>(QStringLiteral("thisDeviceCard"));
+        QCOMPARE(card->x(), cardX);
+        // The handle invites a grab.
+        QCOMPARE(f.find(QStringLiteral("dragArea"), row)->property("cursorShape").toInt(),
+            int(Qt::OpenHandCursor));
+    }
+
     void draggingAHandleReorders_data()
     {
         QTest::addColumn<int>("row");
