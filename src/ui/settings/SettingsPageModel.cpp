@@ -5,13 +5,10 @@
 #include <QTimer>
 
 #include "app/AppContainer.h"
-#include "app/DiscoveryOperations.h"
 #include "app/ShellOperations.h"
 #include "core/platform/AutoStart.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NoticeCenter.h"
-#include "discovery/NearbyDevicesNotifier.h"
-#include "protocol/server/ServerNotifier.h"
 #include "ui/settings/NetworkSettingsForm.h"
 #include "ui/shell/QmlBridge.h"
 #include "ui/theme/ColorScheme.h"
@@ -42,6 +39,7 @@ SettingsPageModel::SettingsPageModel(
     , m_settings(settings)
     , m_notices(notices)
     , m_links(std::move(links))
+    , m_serverRestart(settings, notices, m_links.serverRestart)
 {
     connect(&m_settings, &SettingsNotifier::stateChanged, this, &SettingsPageModel::settingsChanged);
 }
@@ -52,12 +50,7 @@ SettingsPageModel *SettingsPageModel::create(QQmlEngine *, QJSEngine *jsEngine)
     AppContainer *container = context.container;
     ShellOperations *operations = context.operations;
     SettingsPageLinks links;
-    links.restartServer = [container](QString alias, qint64 port) {
-        return container->server().restartServerWithAliasAndPort(std::move(alias), port);
-    };
-    links.serverRunning = [container] { return container->server().state().has_value(); };
-    links.clearDevices = [container] { container->nearbyDevices().clearDevices(); };
-    links.quickSmartScan = [operations] { return operations->discovery().smartScan(true, false); };
+    links.serverRestart = ServerRestartLinks::of(*operations);
     links.restartDiscovery = [operations] { return operations->discovery().restartDiscovery(); };
     links.setAutoStart = [](bool enable) { return ::setAutoStart(enable); };
     links.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
@@ -168,12 +161,7 @@ bool SettingsPageModel::clearPrimaryColor()
 
 void SettingsPageModel::editDeviceName(const QString &name)
 {
-    if (name.isEmpty())
-        return;
-    if (name == state().deviceName && m_links.serverRunning())
-        return;
-    if (store([&] { m_settings.setAlias(name); }))
-        restartServerWith(name, std::nullopt);
+    m_serverRestart.renameThisDevice(name, ServerRestartFlow::SameName::restartsStoppedServer);
 }
 
 QVariantMap SettingsPageModel::saveNetworkSettings(const QVariantMap &form)
@@ -228,23 +216,7 @@ void SettingsPageModel::openLink(const QUrl &url)
 }
 
 QCoro::Task<void> SettingsPageModel::restartServerWith(
-    std::optional<QString> alias, std::optional<qint64> port)
+    std::optional<QString> alias, std::optional<qint64> port) const
 {
-    // The holders outlive the screens; this model may not, so nothing of it is touched after a wait.
-    SettingsNotifier *settings = &m_settings;
-    NoticeCenter *notices = &m_notices;
-    const SettingsPageLinks links = m_links;
-    const SettingsState current = state();
-    try {
-        const std::optional<ServerState> server
-            = co_await links.restartServer(alias.value_or(current.deviceName), port.value_or(current.port));
-        if (server) {
-            settings->setAlias(server->alias);
-            settings->setPort(server->port);
-        }
-        links.clearDevices();
-        co_await links.quickSmartScan();
-    } catch (const std::exception &error) {
-        notices->showErrorSnack(QString::fromUtf8(error.what()));
-    }
+    return m_serverRestart.restartServerWith(std::move(alias), std::move(port));
 }

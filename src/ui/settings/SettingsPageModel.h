@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
-#include "core/records/ServerState.h"
+#include "app/ServerRestartFlow.h"
 #include "core/settings/SettingsState.h"
 
 class NoticeCenter;
@@ -20,11 +20,7 @@ class SettingsNotifier;
 // autostart entry and the web browser.
 struct SettingsPageLinks
 {
-    // Stops the running server and starts one under this name and port; none when none started.
-    std::function<QCoro::Task<std::optional<ServerState>>(QString alias, qint64 port)> restartServer;
-    std::function<bool()> serverRunning;
-    std::function<void()> clearDevices;
-    std::function<QCoro::Task<void>()> quickSmartScan;
+    ServerRestartLinks serverRestart;
     std::function<QCoro::Task<bool>()> restartDiscovery;
     std::function<bool(bool enable)> setAutoStart;
     std::function<bool(const QUrl &url)> openUrl;
@@ -125,7 +121,7 @@ public:
     // Restarts the server under the name and port (the stored ones where not given), stores what
     // the server took, empties the nearby devices and runs a quick scan. Failures end up in an
     // error notice.
-    QCoro::Task<void> restartServerWith(std::optional<QString> alias, std::optional<qint64> port);
+    QCoro::Task<void> restartServerWith(std::optional<QString> alias, std::optional<qint64> port) const;
 
 Q_SIGNALS:
     void settingsChanged();
@@ -138,4 +134,5 @@ private:
     SettingsNotifier &m_settings;
     NoticeCenter &m_notices;
     SettingsPageLinks m_links;
+    ServerRestartFlow m_serverRestart;
 };

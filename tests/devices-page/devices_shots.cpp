@@ -1,0 +1,127 @@
+// orvanta_devices_shots OUTPUT_DIR THEME: pictures of the devices tab with three paired devices in the
+// compact and the wide layout, at rest and with a row lifted in the middle of a move, in the theme
+// (light or dark); rendered by the real screens over real holders in a temporary home. Run by
+// scripts/screenshot-devices under Xvfb in a private network namespace; not a test.
+#include <QApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+#include "DevicesPageFixture.h"
+
+Q_IMPORT_QML_PLUGIN(OrvantaPlugin)
+
+namespace {
+
+void settle(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QObject *findNamed(QObject *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QObject *child : root->children()) {
+        if (QObject *found = findNamed(child, name))
+            return found;
+    }
+    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (QObject *found = findNamed(child, name))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+bool save(QQuickWindow &window, const QString &path)
+{
+    const QImage image = window.grabWindow();
+    if (image.isNull() || !image.save(path, "PNG")) {
+        std::fprintf(stderr, "could not save %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+bool shoot(const QString &theme, const QString &out)
+{
+    ShellWorld world({ { "alias", "Studio Workstation" }, { "theme_mode", theme }, { "autostart", false },
+        { "port", 0 } });
+    FavoriteDevice renamed = pairedPeer(QStringLiteral("DESKTOP-4F7Q2"));
+    renamed.editedAlias = QStringLiteral("Reception desk");
+    for (const FavoriteDevice &record : { pairedPeer(QStringLiteral("Mira's MacBook Pro"), DeviceType::mac),
+             renamed, pairedPeer(QStringLiteral("build-server"), DeviceType::linux) })
+        waitForTask(world.container->pairedDevices().addOrReplacePairedDevice(record));
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QmlBridge::attach(engine, screensContext(world));
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport Orvanta\nThemedWindow { width: 1100; height: 760\n AppRoot {} }\n",
+        QUrl(QStringLiteral("qrc:/orvanta-shots/Shots.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+    if (!window) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return false;
+    }
+    window->show();
+    // No row under the pointer: it would show its hover colour.
+    QCursor::setPos(1279, 1299);
+    QObject *shell = engine.singletonInstance<QObject *>(qmlTypeId("Orvanta", 1, 0, "Shell"));
+    QDeadlineTimer started(20000);
+    while (!shell->property("startupDone").toBool() && !started.hasExpired())
+        settle(50);
+    QObject *home = findNamed(window->contentItem(), QStringLiteral("homePage"));
+    QMetaObject::invokeMethod(home, "switchHomeTab", Q_ARG(QVariant, 2));
+
+    const struct
+    {
+        const char *name;
+        QSize size;
+    } layouts[] = { { "wide", { 1100, 760 } }, { "compact", { 412, 860 } } };
+    for (const auto &layout : layouts) {
+        window->resize(layout.size);
+        settle(800);
+        const QString name = QStringLiteral("devices-%1-%2").arg(QString::fromLatin1(layout.name), theme);
+        if (!save(*window, out + QStringLiteral("/%1.png").arg(name)))
+            return false;
+        // The first row lifted and carried half a row down.
+        QObject *list = findNamed(window->contentItem(), QStringLiteral("pairedDeviceList"));
+        QMetaObject::invokeMethod(list, "startDrag", Q_ARG(QVariant, 0), Q_ARG(QVariant, 0.0));
+        QMetaObject::invokeMethod(list, "moveDrag", Q_ARG(QVariant, 40.0));
+        settle(600);
+        if (!save(*window, out + QStringLiteral("/%1-dragging.png").arg(name)))
+            return false;
+        QMetaObject::invokeMethod(list, "cancelDrag");
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: orvanta_devices_shots OUTPUT_DIR light|dark\n");
+        return 2;
+    }
+    QDir().mkpath(args[0]);
+    return shoot(args[1], args[0]) ? 0 : 1;
+}
