@@ -38,7 +38,7 @@ protected:
         QLinearGradient gradient(0, 0, width(), height());
         gradient.setColorAt(0, QColor(30, 60, 120));
         gradient.setColorAt(1, QColor(200, 120, 40));
-        painter.fillRect(rect(), gradient);
+        painter.fillRect(QRect(QPoint(), size()), gradient);
         QRandomGenerator random(7);
         for (int i = 0; i < 400; ++i) {
             const QRect box(random.bounded(width()), random.bounded(height()), 20 + random.bounded(300),
