@@ -21,7 +21,7 @@ void linkCaptureScreens(QQmlEngine &engine, const QmlBridgeContext &context)
                 if (QObject *navigator = ShellBridge::navigatorOf(screens))
                     QMetaObject::invokeMethod(navigator, "popToFirstRoute");
             },
-        // The image viewer is opened by the viewer's own screens once they exist.
+        // Filled in by the image viewer's screens.
         .openImageViewer = {},
         .isWindowVisible = [window] { return window && window->isVisible(); },
         .hideWindow =
