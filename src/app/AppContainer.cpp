@@ -21,6 +21,13 @@
 #include "discovery/ThisDeviceNotifier.h"
 #include "gallery/store/GalleryNotifier.h"
 #include "i18n/LocaleSettings.h"
+#include "protocol/capture/CaptureNames.h"
+#include "protocol/capture/CaptureOperations.h"
+#include "protocol/capture/CaptureRequester.h"
+#include "protocol/capture/CaptureResponder.h"
+#include "protocol/capture/CaptureScreens.h"
+#include "protocol/capture/LocalCapture.h"
+#include "protocol/capture/ReceivedCaptures.h"
 #include "protocol/client/HttpClients.h"
 #include "protocol/client/PeerClient.h"
 #include "protocol/client/TlsFingerprintStore.h"
@@ -168,6 +175,12 @@ HttpClients &AppContainer::httpClients()
 
 namespace {
 
+QCoro::Task<void> endIncomingSession(IncomingTransfer *transfer, QString sessionId)
+{
+    if (transfer)
+        co_await transfer->endReceiveSession(sessionId);
+}
+
 // Advertising goes first, so that peers stop asking before the browse ends.
 QCoro::Task<void> stopMdns(MdnsDiscovery &mdns)
 {
@@ -188,6 +201,11 @@ ServerNotifier &AppContainer::server()
                     QTimer::singleShot(
                         0, &nearbyDevices(), [this, ip, port] { nearbyDevices().probeBack(ip, port); });
                 },
+            .captureRequested =
+                [this](CaptureDto dto, FavoriteDevice requester, QString ip) {
+                    captureResponder().captureOnRequest(std::move(dto), std::move(requester), std::move(ip));
+                },
+            .captureFailed = [this](FavoriteDevice sender) { receivedCaptures().showCaptureFailed(sender); },
         };
         auto server = std::make_unique<ServerNotifier>(ServerParts {
             .settings = settings(),
@@ -212,7 +230,10 @@ ServerNotifier &AppContainer::server()
             IncomingTransfer::Holders { .pairedDevices = pairedDevices(),
                 .gallery = gallery(),
                 .progress = transferProgress(),
-                .sendSessions = sendSessions() }));
+                .sendSessions = sendSessions() },
+            IncomingTransferLinks { .showReceivedCaptures = [this](const ReceiveSessionState &session) {
+                receivedCaptures().showReceivedCaptures(session);
+            } }));
         return server;
     });
 }
@@ -275,6 +296,91 @@ PairingApprover &AppContainer::pairingApprover()
 NoticeCenter &AppContainer::notices()
 {
     return lazy(m_notices, [] { return std::make_unique<NoticeCenter>(); });
+}
+
+CaptureNames &AppContainer::captureNames()
+{
+    return lazy(m_captureNames, [] { return std::make_unique<CaptureNames>(); });
+}
+
+CaptureScreensSlot &AppContainer::captureScreens()
+{
+    return lazy(m_captureScreens, [] { return std::make_unique<CaptureScreensSlot>(); });
+}
+
+CaptureRequester &AppContainer::captureRequester()
+{
+    return lazy(m_captureRequester, [this] {
+        return std::make_unique<CaptureRequester>(
+            CaptureRequester::Parts {
+                .longClient = httpClients().longClient(),
+                .fingerprints = fingerprintStore(),
+                .settings = settings(),
+                .notices = notices(),
+                .texts = m_localeSettings,
+                .screens = captureScreens(),
+            },
+            CaptureRequesterLinks {
+                .pairWithDevice
+                = [this](Device device,
+                      bool confirm) { return pairingRequester().pairWithDevice(std::move(device), confirm); },
+                .refreshDevice
+                = [this](Device device) { return nearbyDevices().refreshDevice(std::move(device)); },
+            });
+    });
+}
+
+CaptureResponder &AppContainer::captureResponder()
+{
+    return lazy(m_captureResponder, [this] {
+        return std::make_unique<CaptureResponder>(CaptureResponder::Parts {
+            .settings = settings(),
+            .gallery = gallery(),
+            .outgoing = outgoingTransfers(),
+            .longClient = httpClients().longClient(),
+            .fingerprints = fingerprintStore(),
+            .names = captureNames(),
+        });
+    });
+}
+
+CaptureOperations &AppContainer::captureOperations()
+{
+    return lazy(m_captureOperations, [this] {
+        return std::make_unique<CaptureOperations>(captureRequester(), pairedDevices(), settings());
+    });
+}
+
+LocalCapture &AppContainer::localCapture()
+{
+    return lazy(m_localCapture, [this] {
+        return std::make_unique<LocalCapture>(LocalCapture::Parts {
+            .settings = settings(),
+            .gallery = gallery(),
+            .notices = notices(),
+            .texts = m_localeSettings,
+            .names = captureNames(),
+            .screens = captureScreens(),
+        });
+    });
+}
+
+ReceivedCaptures &AppContainer::receivedCaptures()
+{
+    return lazy(m_receivedCaptures, [this] {
+        return std::make_unique<ReceivedCaptures>(ReceivedCaptures::Parts {
+            .gallery = gallery(),
+            .settings = settings(),
+            .notices = notices(),
+            .texts = m_localeSettings,
+            .screens = captureScreens(),
+            .endReceiveSession =
+                [this](QString sessionId) {
+                    return endIncomingSession(
+                        server().requestHandlers().incomingTransfer(), std::move(sessionId));
+                },
+        });
+    });
 }
 
 HomeTabNotifier &AppContainer::homeTab()

@@ -12,6 +12,11 @@
 
 struct DiscoveryOperations;
 class AppVersionNotifier;
+class CaptureNames;
+class CaptureOperations;
+class CaptureRequester;
+class CaptureResponder;
+class CaptureScreensSlot;
 class DeviceInfoNotifier;
 class DeviceScanner;
 class GalleryNotifier;
@@ -35,6 +40,8 @@ class SendSessionsNotifier;
 class SecurityNotifier;
 class ServerNotifier;
 class SettingsNotifier;
+class LocalCapture;
+class ReceivedCaptures;
 class ThisDeviceNotifier;
 class TlsFingerprintStore;
 class TransferProgressNotifier;
@@ -102,6 +109,16 @@ public:
     NoticeCenter &notices();
     // The home page's current tab.
     HomeTabNotifier &homeTab();
+    // The road of a capture: the names of capture files, the screens it reaches (set by the
+    // screens), the request this device sends, the capture it takes when asked, the device
+    // card's calls, the capture of this device, and what arrives back.
+    CaptureNames &captureNames();
+    CaptureScreensSlot &captureScreens();
+    CaptureRequester &captureRequester();
+    CaptureResponder &captureResponder();
+    CaptureOperations &captureOperations();
+    LocalCapture &localCapture();
+    ReceivedCaptures &receivedCaptures();
     // The discovery calls of the shell, made on the holders above.
     const DiscoveryOperations &discovery();
 
@@ -142,6 +159,13 @@ private:
     std::unique_ptr<MulticastDiscovery> m_multicastDiscovery;
     std::unique_ptr<MdnsDiscovery> m_mdnsDiscovery;
     std::unique_ptr<DeviceScanner> m_deviceScanner;
+    std::unique_ptr<CaptureNames> m_captureNames;
+    std::unique_ptr<CaptureScreensSlot> m_captureScreens;
+    std::unique_ptr<CaptureRequester> m_captureRequester;
+    std::unique_ptr<CaptureResponder> m_captureResponder;
+    std::unique_ptr<CaptureOperations> m_captureOperations;
+    std::unique_ptr<LocalCapture> m_localCapture;
+    std::unique_ptr<ReceivedCaptures> m_receivedCaptures;
     std::unique_ptr<HomeTabNotifier> m_homeTab;
     // Last: the discovery operations use the holders above.
     std::unique_ptr<DiscoveryOperations> m_discovery;

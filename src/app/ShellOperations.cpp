@@ -2,6 +2,7 @@
 
 #include "app/AppContainer.h"
 #include "app/DiscoveryOperations.h"
+#include "core/platform/native/CapturePermission.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "protocol/server/ServerNotifier.h"
 
@@ -54,5 +55,5 @@ QCoro::Task<void> ShellOperations::watchNetwork()
 
 QCoro::Task<bool> ShellOperations::ensureCapturePermission()
 {
-    co_return true;
+    co_return co_await ::ensureCapturePermission();
 }

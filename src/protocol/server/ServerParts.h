@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include "core/records/CaptureDto.h"
 #include "core/records/Device.h"
+#include "core/records/FavoriteDevice.h"
 #include "core/state/DeviceRawInfo.h"
 
 class PairedDevicesNotifier;
@@ -21,6 +23,11 @@ struct RouteHooks
     std::function<void(const Device &caller)> verifiedHello;
     // An announcing info request: the caller at `ip` is asked who it is, after the answer has gone.
     std::function<void(QString ip, qint64 port)> probeBack;
+    // An accepted capture request of the paired device `requester`, made from `ip`: run after its
+    // answer has been sent.
+    std::function<void(CaptureDto dto, FavoriteDevice requester, QString ip)> captureRequested;
+    // The paired device `sender` could not take the capture asked of it: run after the answer.
+    std::function<void(FavoriteDevice sender)> captureFailed;
 };
 
 // What the server and its handlers read: the settings and identity it starts with, the paired

@@ -1,13 +1,17 @@
 #include "protocol/server/handlers/CaptureHandler.h"
 
+#include <QTimer>
+
+#include "core/logging/LogSafe.h"
 #include "core/records/CaptureDto.h"
 #include "core/state/NetworkLog.h"
+#include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/server/CallerIdentity.h"
 #include "protocol/server/JsonBody.h"
 #include "protocol/server/RequestHandlers.h"
+#include "protocol/server/ServerNotifier.h"
 #include "protocol/server/http/HttpRequest.h"
 
-// Paired records are not consulted in this build: every caller is answered as an unpaired one.
 QCoro::Task<HttpResponse> handleCapture(RouteContext route, HttpRequest &request)
 {
     RequestHandlers &handlers = *route.handlers;
@@ -21,5 +25,21 @@ QCoro::Task<HttpResponse> handleCapture(RouteContext route, HttpRequest &request
     auto body = co_await readJsonBody<CaptureDto>(request);
     if (const HttpResponse *refusal = std::get_if<HttpResponse>(&body))
         co_return *refusal;
-    co_return jsonError(401, QStringLiteral("Unpaired devices"));
+    const CaptureDto dto = std::get<CaptureDto>(std::move(body));
+
+    // The token alone is not enough: the caller must present the certificate of the device the
+    // token was issued to.
+    const std::optional<FavoriteDevice> record = handlers.parts().pairedDevices.findById(dto.pairId);
+    if (!record || !record->pairId || !callerProvesFingerprint(request, record->fingerprint))
+        co_return jsonError(401, QStringLiteral("Unpaired devices"));
+    if (!record->allowCapture)
+        co_return jsonError(403, QStringLiteral("No permission to capture"));
+
+    // The capture starts once this answer is out: the requester is not kept waiting for it.
+    if (const auto &captureRequested = handlers.parts().routes.captureRequested) {
+        QTimer::singleShot(0, &handlers.context().notifier(),
+            [captureRequested, dto, requester = *record, ip] { captureRequested(dto, requester, ip); });
+    }
+    addNetworkLog(QStringLiteral("[TCP] Allowed capture from %1, %2").arg(logSafe(record->alias), ip));
+    co_return jsonResponse(200, Json("OK"));
 }

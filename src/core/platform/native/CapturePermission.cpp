@@ -1,0 +1,6 @@
+#include "core/platform/native/CapturePermission.h"
+
+QCoro::Task<bool> ensureCapturePermission()
+{
+    co_return true;
+}

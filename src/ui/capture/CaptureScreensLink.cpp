@@ -1,0 +1,39 @@
+#include "ui/capture/CaptureScreensLink.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+
+#include "app/AppContainer.h"
+#include "protocol/capture/CaptureScreens.h"
+#include "ui/desktop/AppWindow.h"
+#include "ui/shell/QmlBridge.h"
+#include "ui/shell/ShellBridge.h"
+
+void linkCaptureScreens(QQmlEngine &engine, const QmlBridgeContext &context)
+{
+    QPointer<QQmlEngine> screens(&engine);
+    QPointer<AppWindow> window(context.window);
+    CaptureScreensSlot &slot = context.container->captureScreens();
+    slot.setScreens({
+        .navigatorMounted = [screens] { return ShellBridge::navigatorOf(screens) != nullptr; },
+        .popToFirstRoute =
+            [screens] {
+                if (QObject *navigator = ShellBridge::navigatorOf(screens))
+                    QMetaObject::invokeMethod(navigator, "popToFirstRoute");
+            },
+        // Filled in by the image viewer's screens.
+        .openImageViewer = {},
+        .isWindowVisible = [window] { return window && window->isVisible(); },
+        .hideWindow =
+            [window] {
+                if (window)
+                    window->hideWindow();
+            },
+        .showWindow =
+            [window] {
+                if (window)
+                    window->showWindow();
+            },
+    });
+    QObject::connect(&engine, &QObject::destroyed, context.container, [&slot] { slot.setScreens({}); });
+}

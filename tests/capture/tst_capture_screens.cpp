@@ -1,0 +1,167 @@
+// The capture roads reaching the real screens: two runs of the program in one process, each with
+// the real application root on the offscreen platform, paired with each other. The offscreen
+// platform cannot capture, so Bob's captures fail, as a computer without a display would. Any
+// QML warning fails the test.
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "../shell/ShellScreensContext.h"
+#include "QmlTestHarness.h"
+#include "core/records/CrossFile.h"
+#include "core/settings/SettingsNotifier.h"
+#include "gallery/store/GalleryNotifier.h"
+#include "protocol/capture/CaptureOperations.h"
+#include "protocol/client/PeerClient.h"
+#include "protocol/pairing/PairedDevicesNotifier.h"
+#include "protocol/security/SecurityNotifier.h"
+#include "protocol/server/ServerNotifier.h"
+#include "protocol/transfer/OutgoingTransfers.h"
+
+namespace {
+
+struct Side
+{
+    std::unique_ptr<ShellWorld> world;
+    std::unique_ptr<QmlTestHarness> h;
+
+    Side(const QString &name, int port)
+    {
+        world = std::make_unique<ShellWorld>(QJsonObject { { QStringLiteral("alias"), name },
+            { QStringLiteral("port"), port }, { QStringLiteral("welcome_completed"), true } });
+    }
+
+    ~Side()
+    {
+        h.reset();
+        world.reset();
+    }
+
+    bool load()
+    {
+        h = std::make_unique<QmlTestHarness>();
+        QmlBridgeContext context = screensContext(*world);
+        context.exitApplication = [] {};
+        context.closeWindow = [] {};
+        QmlBridge::attach(h->engine(), context);
+        return h->load(
+            "import QtQuick\nimport Orvanta\nThemedWindow { width: 900; height: 700\n AppRoot {} }\n");
+    }
+
+    AppContainer &container() { return *world->container; }
+    QObject *find(const char *name) { return h->find(QString::fromLatin1(name)); }
+    qint64 port() { return container().server().state() ? container().server().state()->port : 0; }
+    QString fingerprint() { return container().security().state().certificateHash; }
+    Device device()
+    {
+        return container().peerClient().ownRegisterDto().toDevice(QStringLiteral("127.0.0.1"), port());
+    }
+    QString noticeText()
+    {
+        QObject *current = find("noticeHost")->property("current").value<QObject *>();
+        return current ? current->property("message").toString() : QString();
+    }
+};
+
+// Each side's record of the other, as a completed pairing leaves them.
+void pair(Side &self, Side &peer, const QString &issued, const QString &peerIssued)
+{
+    QCoro::waitFor(self.container().pairedDevices().addOrReplacePairedDevice(FavoriteDevice {
+        .id = issued,
+        .fingerprint = peer.fingerprint(),
+        .ip = QStringLiteral("127.0.0.1"),
+        .port = peer.port(),
+        .alias = peer.container().settings().state().deviceName,
+        .deviceType = DeviceType::linux,
+        .pairId = peerIssued,
+    }));
+}
+
+const QString kAliceToken = QStringLiteral("a1ce0000000000000000000000000001");
+const QString kBobToken = QStringLiteral("b0b00000000000000000000000000002");
+
+} // namespace
+
+class TestCaptureScreens : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Side> m_alice;
+    std::unique_ptr<Side> m_bob;
+
+    // Opens Alice's pair dialog with the devices tab's add button.
+    QObject *openPairDialog()
+    {
+        if (!m_alice->h->click(
+                m_alice->h->find(QStringLiteral("navigationEntry2"), m_alice->find("panelNavigation"))))
+            return nullptr;
+        QQuickItem *add = qobject_cast<QQuickItem *>(m_alice->find("homeFloatingButton"));
+        if (!QTest::qWaitFor([&] { return add && add->isVisible(); }, 5000) || !m_alice->h->click(add))
+            return nullptr;
+        QObject *dialog = m_alice->find("pairDialog");
+        return m_alice->h->waitOpened(dialog) ? dialog : nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        m_alice = std::make_unique<Side>(QStringLiteral("Alice"), 53121);
+        m_bob = std::make_unique<Side>(QStringLiteral("Bob"), 53122);
+        QVERIFY(m_alice->load());
+        QVERIFY(m_bob->load());
+        QTRY_VERIFY_WITH_TIMEOUT(m_alice->world->startup->isStartupDone() && m_alice->port() > 0, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_bob->world->startup->isStartupDone() && m_bob->port() > 0, 15000);
+        pair(*m_alice, *m_bob, kAliceToken, kBobToken);
+        pair(*m_bob, *m_alice, kBobToken, kAliceToken);
+    }
+
+    void cleanup()
+    {
+        m_bob.reset();
+        m_alice.reset();
+    }
+
+    // Bob cannot capture here: Alice's window shows the capture-failed notice naming Bob.
+    void failedCaptureShowsTheNotice()
+    {
+        QCoro::waitFor(m_alice->container().captureOperations().captureDevice(m_bob->device(), std::nullopt));
+        QTRY_COMPARE_WITH_TIMEOUT(m_alice->noticeText(), QStringLiteral("Bob: Screen capture failed"), 20000);
+        // Bob's side shows nothing of it.
+        QCOMPARE(m_bob->noticeText(), QString());
+    }
+
+    // A picture that arrives closes what covers Alice's home page and is announced (the preview
+    // is off), with the action that opens it.
+    void receivedPictureClosesDialogsAndIsAnnounced()
+    {
+        m_alice->container().settings().setPreviewCaptures(false);
+        QObject *dialog = openPairDialog();
+        QVERIFY(dialog);
+
+        QTemporaryDir source;
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString path = source.filePath(QStringLiteral("Screenshot_2026-03-07_09.05.03.png"));
+        QVERIFY(picture.save(path, "PNG"));
+        const CrossFile file { .name = QStringLiteral("Screenshot_2026-03-07_09.05.03.png"),
+            .fileType = FileType::image,
+            .size = QFileInfo(path).size(),
+            .path = path };
+        QCoro::waitFor(m_bob->container().outgoingTransfers().sendFilesToDevice(
+            { file }, kAliceToken, QStringLiteral("capture"), m_alice->device()));
+
+        QVERIFY(m_alice->h->waitClosed(dialog));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_alice->noticeText(), QStringLiteral("Screenshot added to Gallery"), 20000);
+        QObject *notice = m_alice->find("noticeHost")->property("current").value<QObject *>();
+        QCOMPARE(notice->property("actionLabel").toString(), QStringLiteral("Show"));
+        QCOMPARE(m_alice->container().gallery().state().size(), 1);
+        // The session has ended: Alice takes the next transfer.
+        QTRY_VERIFY(!m_alice->container().server().state()->session);
+    }
+};
+
+QTEST_MAIN(TestCaptureScreens)
+#include "tst_capture_screens.moc"
