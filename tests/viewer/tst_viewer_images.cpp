@@ -5,6 +5,7 @@
 #include "ViewerFixture.h"
 #include "ui/viewer/GalleryImageProvider.h"
 #include "ui/viewer/ImageFileInfo.h"
+#include "ui/viewer/ViewerFileActions.h"
 
 // How the viewer gets its pictures: by item and version, decoded at the size shown, and a file
 // that holds no picture as the broken-image icon.
@@ -119,6 +120,29 @@ private Q_SLOTS:
         QVERIFY(f.h->click(f.find("moveToTrashButton")));
         QTRY_COMPARE(f.noticeText("viewerNoticeHost"), QStringLiteral("Moved to Trash"));
         QVERIFY(f.stored(f.items.at(0).id)->whenDeleted.has_value());
+    }
+
+    void saveAsReplacesTheTargetWhole()
+    {
+        QTemporaryDir dir;
+        writePicture(dir.filePath("a.png"), Qt::red, { 8, 8 });
+        QFile earlier(dir.filePath("copy.png"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write(QByteArray(100000, 'x'));
+        earlier.close();
+        ViewerFileActions files { QmlBridgeContext {} };
+        QCOMPARE(
+            files.saveCopy(dir.filePath("a.png"), QUrl::fromLocalFile(dir.filePath("copy.png"))), QString());
+        QFile a(dir.filePath("a.png"));
+        QFile copy(dir.filePath("copy.png"));
+        QVERIFY(a.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), a.readAll());
+        // A folder that does not exist is an error with its text, and no file.
+        const QUrl nowhere = QUrl::fromLocalFile(dir.filePath("missing/copy.png"));
+        QVERIFY(!files.saveCopy(dir.filePath("a.png"), nowhere).isEmpty());
+        QVERIFY(!QFile::exists(nowhere.toLocalFile()));
+        QVERIFY(
+            !files.saveCopy(dir.filePath("gone.png"), QUrl::fromLocalFile(dir.filePath("b.png"))).isEmpty());
     }
 
     void fileSizeText_data()

@@ -60,6 +60,7 @@ private Q_SLOTS:
         QVERIFY(viewer);
         QCOMPARE(currentIndex(), 2);
         QCOMPARE(currentFile(), QStringLiteral("picture-3.png"));
+        QCOMPARE(shownIndex(), 2);
         QCOMPARE(f.find("viewerTitle")->property("text").toString(), QStringLiteral("This Device"));
         QVERIFY(!f.find("viewerSubtitle")->property("text").toString().isEmpty());
         // The neighbours are built, so their pictures are decoded before they are paged to.
@@ -313,6 +314,20 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(f.find("viewerNoticeHost"), "removeCurrent");
         key(Qt::Key_C, Qt::MetaModifier);
         QTRY_VERIFY(outcomes.contains(f.noticeText("viewerNoticeHost")));
+    }
+
+    void closingTakesItsSheetAlong()
+    {
+        f.addPictures(1);
+        viewer = f.open(0);
+        QVERIFY(viewer);
+        key(Qt::Key_I, Qt::ControlModifier);
+        QObject *sheet = nullptr;
+        QTRY_VERIFY((sheet = f.find("fileInfoSheet")));
+        QVERIFY(f.h->waitOpened(sheet));
+        QMetaObject::invokeMethod(viewer, "finish", Q_ARG(QVariant, QVariant()));
+        QVERIFY(f.h->waitClosed(sheet));
+        QTRY_VERIFY(closed());
     }
 
     void menuEntries_data()

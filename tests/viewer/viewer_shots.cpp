@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSet>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -33,21 +34,31 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-QObject *findNamed(QObject *root, const QString &name)
+// Searches the object and the item tree once each: an item is often both a child and a child item.
+QObject *findNamed(QObject *root, const QString &name, QSet<QObject *> &seen)
 {
+    if (seen.contains(root))
+        return nullptr;
+    seen.insert(root);
     if (root->objectName() == name)
         return root;
     for (QObject *child : root->children()) {
-        if (QObject *found = findNamed(child, name))
+        if (QObject *found = findNamed(child, name, seen))
             return found;
     }
     if (auto *item = qobject_cast<QQuickItem *>(root)) {
         for (QQuickItem *child : item->childItems()) {
-            if (QObject *found = findNamed(child, name))
+            if (QObject *found = findNamed(child, name, seen))
                 return found;
         }
     }
     return nullptr;
+}
+
+QObject *findNamed(QObject *root, const QString &name)
+{
+    QSet<QObject *> seen;
+    return findNamed(root, name, seen);
 }
 
 bool save(QQuickWindow &window, const QString &path)

@@ -31,6 +31,8 @@ Popup {
     readonly property alias noticeHost: noticeHost
     property var answer
     property bool answerGiven: false
+    // The question or sheet the viewer opened over itself; it goes when the viewer goes.
+    property var openedPopup: null
 
     signal answered(var value)
 
@@ -166,7 +168,7 @@ Popup {
         if (busy || !Shell.navigator)
             return
         const item = currentItem
-        Shell.navigator.openPopup(confirmDelete, {
+        openedPopup = Shell.navigator.openPopup(confirmDelete, {
             title: t.confirm.deletePermanentlyTitle,
             text: t.fill(t.confirm.fileName, {name: item.fileName})
         }, function(confirmed) {
@@ -223,7 +225,7 @@ Popup {
         const item = currentItem
         if (!Shell.navigator || !item.filePath)
             return
-        Shell.navigator.openPopup(fileInfoSheet, {
+        openedPopup = Shell.navigator.openPopup(fileInfoSheet, {
             info: ViewerFiles.fileInfo(item.filePath, item.fingerprint || "", item.alias || ""),
             dateText: item.dateText
         })
@@ -441,6 +443,26 @@ Popup {
             }
         }
 
+        // Shades under the bars, so their white texts stay readable over a light picture.
+        Rectangle {
+            anchors.top: parent.top
+            width: parent.width
+            height: 88
+            gradient: Gradient {
+                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.45) }
+                GradientStop { position: 1; color: "transparent" }
+            }
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 120
+            gradient: Gradient {
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.45) }
+            }
+        }
+
         ColumnLayout {
             anchors.fill: parent
             spacing: 0
@@ -596,6 +618,14 @@ Popup {
         FileInfoSheet {}
     }
 
-    onClosed: answered(answerGiven ? answer : undefined)
+    // The page view has its size only once the viewer shows.
+    onAboutToShow: pages.positionViewAtIndex(currentIndex, ListView.Beginning)
+    onOpened: pages.positionViewAtIndex(currentIndex, ListView.Beginning)
+    onClosed: {
+        if (openedPopup && openedPopup.visible)
+            openedPopup.close()
+        openedPopup = null
+        answered(answerGiven ? answer : undefined)
+    }
     Component.onCompleted: body.forceActiveFocus()
 }

@@ -22,6 +22,15 @@ ColumnLayout {
         textFormat: Text.PlainText
         color: "white"
         font: Theme.textBodyMedium
+        leftPadding: 12
+        rightPadding: 12
+        topPadding: 4
+        bottomPadding: 4
+        // It can stand over the picture's lower edge.
+        background: Rectangle {
+            radius: height / 2
+            color: Qt.rgba(0, 0, 0, 0.55)
+        }
     }
     RowLayout {
         Layout.alignment: Qt.AlignHCenter
