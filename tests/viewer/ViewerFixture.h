@@ -35,6 +35,10 @@ ThemedWindow {
         objectName: "noticeHost"
         anchors.fill: parent
     }
+
+    AppShortcuts {
+        navigator: navigator
+    }
 }
 )";
 

@@ -68,6 +68,39 @@ private Q_SLOTS:
         QTRY_VERIFY(f.h->findAll("pictureImage", pages).size() >= 3);
     }
 
+    void opensFromQmlByItemIds()
+    {
+        f.addPictures(3);
+        QObject *launcher = f.h->singleton("Viewer");
+        QVERIFY(launcher);
+        // An id no longer in the gallery is left out; the start stays on its picture.
+        const QStringList ids { f.items.at(0).id, QStringLiteral("gone"), f.items.at(2).id };
+        QMetaObject::invokeMethod(
+            launcher, "open", Q_ARG(QStringList, ids), Q_ARG(int, 2), Q_ARG(QString, QString()));
+        viewer = f.find("imageViewer");
+        QVERIFY(viewer);
+        QVERIFY(f.h->waitOpened(viewer));
+        QCOMPARE(count(), 2);
+        QCOMPARE(currentFile(), QStringLiteral("picture-3.png"));
+    }
+
+    void keysWaitForARunningRemoval()
+    {
+        f.addPictures(3);
+        viewer = f.open(0);
+        QVERIFY(viewer);
+        key(Qt::Key_Delete);
+        QVERIFY(busy());
+        key(Qt::Key_Right);
+        key(Qt::Key_Left);
+        QTRY_COMPARE(f.noticeText("viewerNoticeHost"), QStringLiteral("Moved to Trash"));
+        QVERIFY(!busy());
+        QCOMPARE(count(), 2);
+        QCOMPARE(currentIndex(), 0);
+        QCOMPARE(currentFile(), QStringLiteral("picture-2.png"));
+        QCOMPARE(shownIndex(), 0);
+    }
+
     void pageRules_data()
     {
         QTest::addColumn<int>("pictures");

@@ -78,13 +78,14 @@ Popup {
         currentIndex = index
     }
 
+    // Not while a trash, restore or delete moves the pages: it goes on where its slide ends.
     function showPreviousImage() {
-        if (currentIndex > 0)
+        if (!busy && currentIndex > 0)
             animateTo(currentIndex - 1)
     }
 
     function showNextImage() {
-        if (currentIndex < viewerModel.count - 1)
+        if (!busy && currentIndex < viewerModel.count - 1)
             animateTo(currentIndex + 1)
     }
 
@@ -341,7 +342,7 @@ Popup {
                 boundsBehavior: Flickable.StopAtBounds
                 flickDeceleration: 4000
                 maximumFlickVelocity: 6000
-                interactive: viewer.pagingEnabled
+                interactive: viewer.pagingEnabled && !viewer.busy
                 // The neighbours are built (and their pictures decoded) before they are paged to.
                 cacheBuffer: Math.max(1, width)
                 reuseItems: false
