@@ -8,6 +8,7 @@
 #include "ui/desktop/AppWindow.h"
 #include "ui/shell/QmlBridge.h"
 #include "ui/shell/ShellBridge.h"
+#include "ui/viewer/OpenImageViewer.h"
 
 void linkCaptureScreens(QQmlEngine &engine, const QmlBridgeContext &context)
 {
@@ -21,8 +22,11 @@ void linkCaptureScreens(QQmlEngine &engine, const QmlBridgeContext &context)
                 if (QObject *navigator = ShellBridge::navigatorOf(screens))
                     QMetaObject::invokeMethod(navigator, "popToFirstRoute");
             },
-        // Filled in by the image viewer's screens.
-        .openImageViewer = {},
+        .openImageViewer =
+            [screens](QList<GalleryItem> items, int initialIndex, QString heroTag) {
+                if (screens)
+                    openImageViewer(screens, items, initialIndex, heroTag);
+            },
         .isWindowVisible = [window] { return window && window->isVisible(); },
         .hideWindow =
             [window] {
