@@ -13,6 +13,7 @@
 #include "core/state/NetworkLogNotifier.h"
 #include "core/state/NoticeCenter.h"
 #include "discovery/DeviceScanner.h"
+#include "discovery/DevicesViewNotifier.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/MdnsDiscovery.h"
 #include "discovery/MulticastDiscovery.h"
@@ -280,6 +281,13 @@ NoticeCenter &AppContainer::notices()
 HomeTabNotifier &AppContainer::homeTab()
 {
     return lazy(m_homeTab, [] { return std::make_unique<HomeTabNotifier>(); });
+}
+
+DevicesViewNotifier &AppContainer::devicesView()
+{
+    return lazy(m_devicesView, [this] {
+        return std::make_unique<DevicesViewNotifier>(nearbyDevices(), pairedDevices(), settings());
+    });
 }
 
 const DiscoveryOperations &AppContainer::discovery()

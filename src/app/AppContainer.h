@@ -14,6 +14,7 @@ struct DiscoveryOperations;
 class AppVersionNotifier;
 class DeviceInfoNotifier;
 class DeviceScanner;
+class DevicesViewNotifier;
 class GalleryNotifier;
 class Heartbeat;
 class HomeTabNotifier;
@@ -102,6 +103,8 @@ public:
     NoticeCenter &notices();
     // The home page's current tab.
     HomeTabNotifier &homeTab();
+    // The nearby devices as the capture page lists them.
+    DevicesViewNotifier &devicesView();
     // The discovery calls of the shell, made on the holders above.
     const DiscoveryOperations &discovery();
 
@@ -143,6 +146,7 @@ private:
     std::unique_ptr<MdnsDiscovery> m_mdnsDiscovery;
     std::unique_ptr<DeviceScanner> m_deviceScanner;
     std::unique_ptr<HomeTabNotifier> m_homeTab;
+    std::unique_ptr<DevicesViewNotifier> m_devicesView;
     // Last: the discovery operations use the holders above.
     std::unique_ptr<DiscoveryOperations> m_discovery;
 };
