@@ -1,7 +1,8 @@
 // orvanta_capture_shots OUTPUT_DIR THEME: pictures of the capture page with three nearby devices (one
 // paired, one unpaired, one hidden under "Show more", which is open) in the wide and the compact
-// layout, in the theme (light or dark), rendered by the real screens over real holders in a temporary
-// home. Run by scripts/screenshot-capture under Xvfb in a private network namespace; not a test.
+// layout, and in the wide one while a scan runs, in the theme (light or dark), rendered by the real
+// screens over real holders in a temporary home. Run by scripts/screenshot-capture under Xvfb in a
+// private network namespace; not a test.
 #include <QApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
@@ -111,7 +112,12 @@ bool shoot(const QString &theme, const QString &out)
         if (!save(*window, out + QStringLiteral("/capture-%1-%2.png").arg(theme, QLatin1String(layout))))
             return false;
     }
-    return true;
+    // A scan running: the shimmering placeholder above the cards.
+    world.container->nearbyDevices().setScanning(true);
+    QMetaObject::invokeMethod(page, "toggleHiddenSection");
+    window->resize(1000, 900);
+    settle(1800);
+    return save(*window, out + QStringLiteral("/capture-%1-scanning.png").arg(theme));
 }
 
 } // namespace

@@ -279,6 +279,8 @@ private Q_SLOTS:
         for (const Device &device : { named, halfway, stranger })
             container().nearbyDevices().registerDevice(device);
         QTRY_COMPARE(titles(), (QStringList { "Office", "Halfway *", "Line Break *" }));
+        for (QQuickItem *tile : cards())
+            QVERIFY(find("deviceTitle", tile)->property("width").toDouble() > 0);
         // Without a model the type's name stands in.
         QCOMPARE(find("deviceModelText", card("Line Break *"))->property("text").toString(), "Mac");
         QCOMPARE(find("deviceIpText", card("Line Break *"))->property("text").toString(), "10.0.0.6");

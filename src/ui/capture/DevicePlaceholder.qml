@@ -25,10 +25,16 @@ Item {
             iconColor: placeholder.barColor
             cardColor: Qt.alpha(Theme.surfaceContainerHighest, 0.3)
 
-            title: SkeletonBar {
-                barColor: placeholder.barColor
-                sampleText: "PC, Mac, Linux"
-                fontSize: 28
+            // The title slot spans the free width; the bar keeps the size of its sample.
+            title: Item {
+                implicitHeight: titleBar.implicitHeight
+
+                SkeletonBar {
+                    id: titleBar
+                    barColor: placeholder.barColor
+                    sampleText: "PC, Mac, Linux"
+                    fontSize: 28
+                }
             }
             subtitle: Flow {
                 spacing: 10

@@ -29,7 +29,7 @@ Item {
         x: 16
         width: parent.width - 32
         deviceType: tile.device.deviceType !== undefined ? tile.device.deviceType : 5
-        watermarkName: "devices"
+        watermark: true
         tappable: true
         accessibleName: tile.title
         cardColor: Qt.tint(tile.paired ? Theme.secondaryContainer : Theme.surfaceContainer,

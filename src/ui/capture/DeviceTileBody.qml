@@ -5,7 +5,7 @@ import QtQuick.Controls.Material.impl
 import Orvanta
 
 // The common card of the capture page: a device icon, a title row (title and an optional trailing
-// view), a subtitle area and a large watermark glyph in the top corner. With a tap action the card
+// view), a subtitle area and a large watermark of the device type in the top corner. With a tap action the card
 // stands raised with a thin outline and ripples when pressed; without one it lies flat.
 Item {
     id: body
@@ -14,7 +14,8 @@ Item {
     property int deviceType: 5
     property color cardColor: Theme.surfaceContainer
     property color iconColor: Theme.onSurface
-    property string watermarkName
+    // A large faint copy of the device type's glyph behind the content.
+    property bool watermark: false
     property bool tappable: false
     property Component title: null
     property Component subtitle: null
@@ -43,13 +44,13 @@ Item {
         anchors.fill: parent
         clip: true
 
-        Icon {
+        DeviceTypeIcon {
             objectName: "tileWatermark"
-            visible: body.watermarkName.length > 0
+            visible: body.watermark
             x: parent.width - width + 5
             y: -5
             size: 200
-            name: body.watermarkName
+            deviceType: body.deviceType
             color: Qt.alpha(Theme.primary, Theme.dark ? 0.08 : 0.045)
         }
 
@@ -109,12 +110,11 @@ Item {
                 width: parent.width
                 height: Math.max(titleLoader.implicitHeight, trailingLoader.implicitHeight)
 
-                // As wide as the title wants, up to the free width: a skeleton keeps its own size.
                 Loader {
                     id: titleLoader
                     anchors.left: parent.left
+                    anchors.right: trailingLoader.left
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, parent.width - trailingLoader.width)
                     sourceComponent: body.title
                 }
                 Loader {

@@ -81,7 +81,8 @@ Item {
         objectName: "captureList"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: column.implicitHeight + column.y + (page.wide ? 8 : 0)
+        // Room at the end for the home page's floating button, so it never covers the last line.
+        contentHeight: column.implicitHeight + column.y + (page.wide ? 8 : 0) + 80
         clip: true
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragOverBounds
