@@ -25,9 +25,12 @@ const QByteArray kCaptureWindow = R"(import QtQuick
 import Orvanta
 ThemedWindow {
     width: 480; height: 2000
-    CapturePage {
-        objectName: "capturePage"
+    Loader {
+        objectName: "pageLoader"
         anchors.fill: parent
+        sourceComponent: CapturePage {
+            objectName: "capturePage"
+        }
     }
 }
 )";
@@ -164,6 +167,16 @@ private Q_SLOTS:
         QVERIFY(selectMode(1));
         QVERIFY(find("modeTab1")->property("checked").toBool());
         QCOMPARE(container().settings().state().captureMode, 1);
+
+        // A page made anew (another home tab and back) keeps the mode of this run.
+        QObject *loader = find("pageLoader");
+        loader->setProperty("active", false);
+        loader->setProperty("active", true);
+        auto *page = loader->property("item").value<QObject *>();
+        QVERIFY(page);
+        QVERIFY(find("modeTab1", page)->property("checked").toBool());
+        QTRY_VERIFY(page->property("firstFrameSeen").toBool());
+        QCOMPARE(stored("capture_mode").toInt(), 1);
     }
 
     void listsPairedFirstAndFiltersByType()
