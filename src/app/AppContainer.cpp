@@ -13,6 +13,7 @@
 #include "core/state/NetworkLogNotifier.h"
 #include "core/state/NoticeCenter.h"
 #include "discovery/DeviceScanner.h"
+#include "discovery/DevicesViewNotifier.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/MdnsDiscovery.h"
 #include "discovery/MulticastDiscovery.h"
@@ -386,6 +387,24 @@ ReceivedCaptures &AppContainer::receivedCaptures()
 HomeTabNotifier &AppContainer::homeTab()
 {
     return lazy(m_homeTab, [] { return std::make_unique<HomeTabNotifier>(); });
+}
+
+DevicesViewNotifier &AppContainer::devicesView()
+{
+    return lazy(m_devicesView, [this] {
+        DevicesViewOperations operations {
+            .captureDevice =
+                [this](Device device, std::optional<qint64> display) {
+                    return captureOperations().captureDevice(std::move(device), display);
+                },
+            .setDisplay =
+                [this](FavoriteDevice record, std::optional<qint64> display) {
+                    return captureOperations().setDisplay(std::move(record), display);
+                },
+        };
+        return std::make_unique<DevicesViewNotifier>(
+            nearbyDevices(), pairedDevices(), settings(), std::move(operations));
+    });
 }
 
 const DiscoveryOperations &AppContainer::discovery()

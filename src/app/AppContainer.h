@@ -19,6 +19,7 @@ class CaptureResponder;
 class CaptureScreensSlot;
 class DeviceInfoNotifier;
 class DeviceScanner;
+class DevicesViewNotifier;
 class GalleryNotifier;
 class Heartbeat;
 class HomeTabNotifier;
@@ -119,6 +120,8 @@ public:
     CaptureOperations &captureOperations();
     LocalCapture &localCapture();
     ReceivedCaptures &receivedCaptures();
+    // The nearby devices as the capture page lists them.
+    DevicesViewNotifier &devicesView();
     // The discovery calls of the shell, made on the holders above.
     const DiscoveryOperations &discovery();
 
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<LocalCapture> m_localCapture;
     std::unique_ptr<ReceivedCaptures> m_receivedCaptures;
     std::unique_ptr<HomeTabNotifier> m_homeTab;
+    std::unique_ptr<DevicesViewNotifier> m_devicesView;
     // Last: the discovery operations use the holders above.
     std::unique_ptr<DiscoveryOperations> m_discovery;
 };

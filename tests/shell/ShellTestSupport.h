@@ -88,9 +88,9 @@ struct ShellWorld
     int terminations = 0;
 
     // An earlier run's preferences are written before the store is opened; `localeSources` stand
-    // in for the device's languages and the translation files.
-    explicit ShellWorld(
-        const QJsonObject &earlierPreferences = {}, LocaleSettings::Sources localeSources = {})
+    // in for the device's languages and the translation files; `rawInfo` for this machine's facts.
+    explicit ShellWorld(const QJsonObject &earlierPreferences = {},
+        LocaleSettings::Sources localeSources = {}, const DeviceRawInfo &rawInfo = {})
         : locale(std::move(localeSources))
     {
         if (!earlierPreferences.isEmpty())
@@ -99,6 +99,7 @@ struct ShellWorld
         locale.applyLocale(AppLocale::en);
         StartupValues values;
         values.preferences = store;
+        values.deviceRawInfo = rawInfo;
         container = std::make_unique<AppContainer>(std::move(values), locale);
         operations = std::make_unique<ShellOperations>(*container, discovery.operations());
         root = std::make_unique<AppRootController>(*operations);

@@ -170,7 +170,13 @@ private slots:
         m_world->container->settings().setPort(blocker.serverPort());
         m_world->discovery.holdSmartScan = true;
         QVERIFY(load(900));
-        QTRY_COMPARE(m_world->discovery.calls, (QStringList { "restartDiscovery", "smartScan(quick)" }));
+        // The capture tab's own look for devices once it is drawn is not part of the start-up.
+        const auto startupCalls = [this] {
+            QStringList calls = m_world->discovery.calls;
+            calls.removeAll(QStringLiteral("quickScan"));
+            return calls;
+        };
+        QTRY_COMPARE(startupCalls(), (QStringList { "restartDiscovery", "smartScan(quick)" }));
         QVERIFY(currentNotice());
         QCOMPARE(currentNotice()->property("kind").toString(), QStringLiteral("error"));
         QVERIFY(!currentNotice()->property("message").toString().isEmpty());
