@@ -1,3 +1,5 @@
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -14,6 +16,52 @@
 #include "discovery/ScanTargets.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 
+// The peer instance in a process of its own (scan_peer), so that it answers on a core of its own
+// while the scanner's requests keep the test's event loop busy.
+class PeerProcess
+{
+public:
+    ~PeerProcess() { stop(); }
+
+    // Starts the peer and waits until its server runs.
+    bool start()
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(ORVANTA_SCAN_PEER), {});
+        // Its start-up makes a key: generous for a loaded machine with the sanitizers on.
+        const QDeadlineTimer deadline(std::chrono::seconds(60));
+        while (!m_process.canReadLine()) {
+            if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime())))
+                return false;
+        }
+        const QStringList words = QString::fromUtf8(m_process.readLine()).trimmed().split(QLatin1Char(' '));
+        if (words.size() != 3 || words[0] != QStringLiteral("READY"))
+            return false;
+        m_fingerprint = words[1];
+        m_port = words[2].toLongLong();
+        return m_port > 0;
+    }
+    // The end of its input ends the peer.
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(30000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    qint64 port() const { return m_port; }
+    QString fingerprint() const { return m_fingerprint; }
+
+private:
+    QProcess m_process;
+    QString m_fingerprint;
+    qint64 m_port = 0;
+};
+
 // The scanner of one instance against a real peer instance: both run their HTTPS servers in the
 // test's own network namespace, where the peer answers at every address the test gives the
 // namespace. The scans ask the peer's port; every other host is unreachable.
@@ -21,7 +69,7 @@ class TestScanner : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestInstance> m_peer;
+    std::unique_ptr<PeerProcess> m_peer;
     std::unique_ptr<TestInstance> m_self;
     DiscoveryTime m_now;
     DeviceScanner *m_scanner = nullptr;
@@ -79,9 +127,8 @@ private slots:
 
     void init()
     {
-        m_peer
-            = std::make_unique<TestInstance>(TestInstance::Options { .deviceName = QStringLiteral("Peer") });
-        QVERIFY(m_peer->startServer());
+        m_peer = std::make_unique<PeerProcess>();
+        QVERIFY(m_peer->start());
         m_now = DiscoveryTime(std::chrono::hours(24 * 365));
         m_self = std::make_unique<TestInstance>(TestInstance::Options { .deviceName = QStringLiteral("Self"),
             .discoveryClock = DiscoveryClock([this] { return m_now; }) });

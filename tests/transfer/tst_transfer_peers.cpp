@@ -92,7 +92,8 @@ private slots:
             files, m_peers->bobToken(), QStringLiteral("s1"), PairedPeers::deviceOf(bob())));
 
         // A session that succeeded is gone from the sender, with its progress.
-        QVERIFY(!alice().container().sendSessions().session(QStringLiteral("s1")));
+        QVERIFY2(!alice().container().sendSessions().session(QStringLiteral("s1")),
+            qPrintable(network.lines().join(QLatin1Char('\n'))));
         QVERIFY(!alice().container().transferProgress().state().contains(QStringLiteral("s1")));
         QVERIFY(network.lines().contains(QStringLiteral("[TCP] Uploading finished successfully")));
 
