@@ -18,46 +18,12 @@
 
 #include "../shell/ShellScreensContext.h"
 #include "CaptureTestSupport.h"
+#include "ScreenshotSupport.h"
 #include "discovery/NearbyDevicesNotifier.h"
 
 Q_IMPORT_QML_PLUGIN(OrvantaPlugin)
 
 namespace {
-
-void settle(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-QObject *findNamed(QObject *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QObject *child : root->children()) {
-        if (QObject *found = findNamed(child, name))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QObject *found = findNamed(child, name))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
-bool save(QQuickWindow &window, const QString &path)
-{
-    const QImage image = window.grabWindow();
-    if (image.isNull() || !image.save(path, "PNG")) {
-        std::fprintf(stderr, "could not save %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
 
 void seedDevices(AppContainer &container)
 {

@@ -20,57 +20,13 @@
 #include <cstdio>
 
 #include "../shell/ShellScreensContext.h"
+#include "ScreenshotSupport.h"
 #include "gallery/store/GalleryNotifier.h"
 #include "ui/viewer/OpenImageViewer.h"
 
 Q_IMPORT_QML_PLUGIN(OrvantaPlugin)
 
 namespace {
-
-void settle(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// Searches the object and the item tree once each: an item is often both a child and a child item.
-QObject *findNamed(QObject *root, const QString &name, QSet<QObject *> &seen)
-{
-    if (seen.contains(root))
-        return nullptr;
-    seen.insert(root);
-    if (root->objectName() == name)
-        return root;
-    for (QObject *child : root->children()) {
-        if (QObject *found = findNamed(child, name, seen))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QObject *found = findNamed(child, name, seen))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
-QObject *findNamed(QObject *root, const QString &name)
-{
-    QSet<QObject *> seen;
-    return findNamed(root, name, seen);
-}
-
-bool save(QQuickWindow &window, const QString &path)
-{
-    const QImage image = window.grabWindow();
-    if (image.isNull() || !image.save(path, "PNG")) {
-        std::fprintf(stderr, "could not save %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
 
 // A desktop-like picture: a gradient, a few windows and a line of text.
 GalleryItem addPicture(GalleryNotifier &gallery, const QString &name, QColor accent, bool trashed)
