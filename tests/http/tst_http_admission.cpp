@@ -292,6 +292,42 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return countOpen(silent) <= 8; }, 3000));
     }
 
+    // Silent connections from several addresses fill every handshake slot and keep coming: they
+    // push out one another, never the one handshake of a client that is slow to start its own.
+    void aFloodOfHandshakesPushesOutItsOwnNotALoneClient()
+    {
+        std::vector<std::unique_ptr<PlainConnection>> silent;
+        const auto flood = [&](int firstAddress, int addresses) {
+            for (int address = firstAddress; address < firstAddress + addresses; ++address)
+                for (int i = 0; i < 8; ++i)
+                    silent.push_back(std::make_unique<PlainConnection>(port(), loopback(2, address)));
+            return waitUntil([&] { return allSettled(silent); }, 10000) && waitAccepted();
+        };
+        QVERIFY(flood(1, 8));
+
+        QSslSocket slow;
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        slow.setSslConfiguration(tls);
+        slow.bind(loopback(0, 1));
+        slow.connectToHost(QStringLiteral("127.0.0.1"), port());
+        QVERIFY(slow.waitForConnected(5000));
+        QVERIFY(waitAccepted());
+
+        // More than every slot again, all of them newer than the slow client's.
+        QVERIFY(flood(9, 9));
+        slow.startClientEncryption();
+        slow.write(get("/hello"));
+        QByteArray received;
+        waitUntil(
+            [&] {
+                received += slow.readAll();
+                return received.endsWith("hello") || slow.state() == QAbstractSocket::UnconnectedState;
+            },
+            4000);
+        QVERIFY2(received.startsWith("HTTP/1.1 200 "), received.constData());
+    }
+
     // One address can hold only its share of the connections; the rest of its attempts are
     // refused while others are still served.
     void oneAddressGetsOnlyItsShare()

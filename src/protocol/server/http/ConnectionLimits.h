@@ -15,7 +15,8 @@ struct ConnectionLimits
     // Open connections of one address; past it that address's new connections are refused. A
     // peer's client keeps at most 6 connections to one host.
     int maxConnectionsPerAddress = 32;
-    // Connections still in their TLS handshake; past it the oldest handshake is dropped.
+    // Connections still in their TLS handshake; past it the oldest handshake of the address that
+    // holds the most is dropped.
     int maxHandshakes = 64;
     // Handshakes of one address; past it that address's new connections are refused.
     int maxHandshakesPerAddress = 8;

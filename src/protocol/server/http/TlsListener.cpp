@@ -1,5 +1,6 @@
 #include "TlsListener.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QSslSocket>
@@ -64,10 +65,8 @@ void TlsListener::incomingConnection(qintptr handle)
         refuse(handle);
         return;
     }
-    if (m_handshakes.size() >= m_limits.maxHandshakes) {
-        QSslSocket *oldest = m_sockets.value(m_handshakes.first()).socket;
-        dropHandshake(oldest, QStringLiteral("too many handshakes at once"));
-    }
+    if (m_handshakes.size() >= m_limits.maxHandshakes)
+        dropHandshake(handshakeToDrop(), QStringLiteral("too many handshakes at once"));
     if (m_sockets.size() >= m_limits.maxConnections && !makeRoom()) {
         qCDebug(lcServer).noquote() << "Refused a connection from" << address->toString()
                                     << "(every connection is busy)";
@@ -91,9 +90,23 @@ bool TlsListener::makeRoom()
     // A handshake is quickly made again; a request in progress is not.
     if (m_handshakes.isEmpty())
         return false;
-    QSslSocket *oldest = m_sockets.value(m_handshakes.first()).socket;
-    dropHandshake(oldest, QStringLiteral("every connection slot is taken"));
+    dropHandshake(handshakeToDrop(), QStringLiteral("every connection slot is taken"));
     return m_sockets.size() < m_limits.maxConnections;
+}
+
+QSslSocket *TlsListener::handshakeToDrop() const
+{
+    // The oldest handshake of the address that holds the most: a flood from a few addresses
+    // pushes out its own attempts, never the lone handshake of a client that just came.
+    int most = 0;
+    for (const AddressLoad &load : m_load)
+        most = std::max(most, load.handshakes);
+    for (const QObject *key : m_handshakes) {
+        const Tracked tracked = m_sockets.value(key);
+        if (m_load.value(tracked.address).handshakes == most)
+            return tracked.socket;
+    }
+    return m_sockets.value(m_handshakes.first()).socket;
 }
 
 void TlsListener::track(QSslSocket *socket, const QHostAddress &address)

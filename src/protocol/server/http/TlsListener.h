@@ -66,6 +66,7 @@ private:
     };
 
     bool makeRoom();
+    QSslSocket *handshakeToDrop() const;
     void track(QSslSocket *socket, const QHostAddress &address);
     void startEncryption(QSslSocket *socket);
     void finishHandshake(QSslSocket *socket);
