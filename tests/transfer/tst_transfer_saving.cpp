@@ -74,6 +74,18 @@ private slots:
             << "shot.png" << QStringList { "shot-2.png" } << QStringList { "shot.png" } << "shot-3.png";
         QTest::newRow("taken in a sub-folder")
             << "a/p.png" << QStringList { "a/p.png" } << none << "a/p-2.png";
+        // Longer than a file system takes: cut at a character, the extension and a variant's
+        // number kept.
+        const QString e = QStringLiteral("\u00e9");
+        QTest::newRow("name too long")
+            << e.repeated(300) + ".png" << none << none << e.repeated(122) + ".png";
+        QTest::newRow("name too long, taken")
+            << e.repeated(300) + ".png" << QStringList { e.repeated(122) + ".png" } << none
+            << e.repeated(122) + "-2.png";
+        QTest::newRow("name too long, without extension")
+            << QString(300, QLatin1Char('a')) << none << none << QString(249, QLatin1Char('a'));
+        QTest::newRow("folder too long") << QString(300, QLatin1Char('f')) + "/x.png" << none << none
+                                         << QString(255, QLatin1Char('f')) + "/x.png";
     }
 
     void destinationNames()
@@ -109,6 +121,26 @@ private slots:
         QVERIFY(temp != tempUploadPath(QStringLiteral("/g/a/shot.png"), QStringLiteral("s1")));
         QCOMPARE(galleryRelativeName(QStringLiteral("/elsewhere/x.png"), QStringLiteral("/g")),
             QStringLiteral("/elsewhere/x.png"));
+    }
+
+    // A name at the file system's limit still gets a temporary file of its own, and the upload
+    // lands under the name chosen for it.
+    void longNamesAreSavedWhole()
+    {
+        QTemporaryDir root;
+        const QString destination = chooseUploadDestination(
+            QStringLiteral("\U0001F600").repeated(100) + QStringLiteral(".png"), root.path(), {});
+        const QString temp = tempUploadPath(destination, QStringLiteral("0123456789abcdef0123456789abcdef"));
+        QVERIFY(QFileInfo(temp).fileName().toUtf8().size() <= 255);
+        QVERIFY(QFileInfo(temp).fileName().startsWith(QStringLiteral(".\U0001F600")));
+        QCOMPARE(waitForTask(saveStreamToFile(
+                     temp, [] { return false; }, [](qint64) {}, piecesOf({ QByteArray("picture") }))),
+            7);
+        moveIntoPlace(destination, temp);
+        QCOMPARE(filesBelow(root.path()), QStringList { QFileInfo(destination).fileName() });
+        QFile file(destination);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("picture"));
     }
 
     void streamsAreWrittenWhole()

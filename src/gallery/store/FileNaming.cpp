@@ -42,6 +42,37 @@ QString candidateFileName(const QString &name, int n)
     return n == 1 ? name : numberedFileName(name, n);
 }
 
+namespace {
+// The longest start of `text` whose UTF-8 takes at most `maxBytes`; a surrogate pair stays whole.
+QString utf8Prefix(const QString &text, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const bool pair
+            = text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        bytes += QStringView(text).mid(end, length).toUtf8().size();
+        if (bytes > maxBytes)
+            break;
+        end += length;
+    }
+    return text.left(end);
+}
+} // namespace
+
+QString fitFileName(const QString &name, int maxBytes)
+{
+    if (name.toUtf8().size() <= maxBytes)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot <= 0 ? QString() : name.mid(dot);
+    const qsizetype extensionBytes = extension.toUtf8().size();
+    if (extension.isEmpty() || extensionBytes > maxBytes / 2)
+        return utf8Prefix(name, maxBytes);
+    return utf8Prefix(name.left(dot), maxBytes - extensionBytes) + extension;
+}
+
 QString fileExtension(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

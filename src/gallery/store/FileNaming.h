@@ -23,6 +23,13 @@ QString numberedFileName(const QString &name, int n);
 // The n-th candidate for a name: the name itself for n = 1, numberedFileName otherwise.
 QString candidateFileName(const QString &name, int n);
 
+// The longest name a file system here takes, in bytes of its UTF-8 form.
+inline constexpr int kMaxFileNameBytes = 255;
+
+// `name` cut to at most `maxBytes` bytes of UTF-8, never inside a character: the base is cut and
+// the extension kept, unless the extension alone takes more than half the room.
+QString fitFileName(const QString &name, int maxBytes);
+
 // The text after the last "." of a name or path, lower-cased; empty without a ".".
 QString fileExtension(const QString &name);
 

@@ -1,8 +1,6 @@
 #include "protocol/transfer/FileSaver.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
+#include <algorithm>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +10,7 @@
 
 #include "core/logging/LogWithError.h"
 #include "core/logging/Loggers.h"
+#include "core/platform/MoveWithoutReplacing.h"
 #include "gallery/store/FileNaming.h"
 #include "protocol/transfer/UploadErrors.h"
 
@@ -82,7 +81,12 @@ QString chooseUploadDestination(
     const QString &desiredName, const QString &directory, const QSet<QString> &heldPaths)
 {
     QStringList segments = sanitizeRelativePath(desiredName).split(QLatin1Char('/'));
-    const QString fileName = segments.takeLast();
+    // A name the file system cannot take would fail the whole upload: it is shortened instead,
+    // with room left for the number of a variant ("-10000").
+    for (QString &segment : segments)
+        segment = fitFileName(segment, kMaxFileNameBytes);
+    const QString fileName = fitFileName(
+        segments.takeLast(), kMaxFileNameBytes - int(QString::number(kMaxNameCandidates).size()) - 1);
     const QString folder
         = segments.isEmpty() ? directory : QDir(directory).filePath(segments.join(QLatin1Char('/')));
     return uniqueFilePath(folder, fileName, heldPaths);
@@ -91,9 +95,13 @@ QString chooseUploadDestination(
 QString tempUploadPath(const QString &destinationPath, const QString &sessionId)
 {
     const QFileInfo destination(destinationPath);
+    const QString suffix
+        = QStringLiteral(".%1.%2.uploading").arg(sessionId, QUuid::createUuid().toString(QUuid::Id128));
+    // The destination's name may already fill the file system's limit; the temporary name then
+    // carries as much of it as fits.
+    const int room = kMaxFileNameBytes - 1 - int(suffix.toUtf8().size());
     return destination.dir().filePath(
-        QStringLiteral(".%1.%2.%3.uploading")
-            .arg(destination.fileName(), sessionId, QUuid::createUuid().toString(QUuid::Id128)));
+        QLatin1Char('.') + fitFileName(destination.fileName(), std::max(room, 0)) + suffix);
 }
 
 QCoro::Task<qint64> saveStreamToFile(QString path, std::function<bool()> isCancelled,
@@ -168,17 +176,13 @@ void moveIntoPlace(const QString &destinationPath, const QString &tempPath)
     };
     if (isPathTaken(destinationPath))
         refuse();
-    // The check above leaves a moment in which another program may create the file; the rename
-    // itself refuses to replace one where the file system allows it.
-    const QByteArray from = QFile::encodeName(tempPath);
-    const QByteArray to = QFile::encodeName(destinationPath);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    // The check above leaves a moment in which another program may create the file; the move
+    // itself never replaces one.
+    const MoveOutcome outcome = moveWithoutReplacing(tempPath, destinationPath);
+    if (outcome == MoveOutcome::moved)
         return;
-    if (errno == EEXIST)
+    if (outcome == MoveOutcome::destinationTaken)
         refuse();
-    const bool noReplaceUnsupported = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
-    if (noReplaceUnsupported && ::rename(from.constData(), to.constData()) == 0)
-        return;
     // QFile::copy never replaces a file and leaves no partial destination when it fails.
     QFile temp(tempPath);
     if (!temp.copy(destinationPath))
