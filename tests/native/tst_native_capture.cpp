@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -261,10 +262,14 @@ private slots:
 
         const QPoint inPicture = pointer - area.topLeft();
         const QString withCursor = newPath();
-        // The server may take a moment to show the new cursor.
-        QTRY_VERIFY_WITH_TIMEOUT(captureError(withCursor, true, modeOrMonitor).isEmpty()
-                && QImage(withCursor).pixel(inPicture + QPoint(8, 8)) == magenta,
-            5000);
+        // The server may take a moment to show the new cursor; a capture keeps an earlier
+        // picture at its path, so each try starts from none.
+        const auto showsCursor = [&] {
+            QFile::remove(withCursor);
+            return captureError(withCursor, true, modeOrMonitor).isEmpty()
+                && QImage(withCursor).pixel(inPicture + QPoint(8, 8)) == magenta;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(showsCursor(), 5000);
         const QImage picture(withCursor);
         QCOMPARE(picture.size(), area.size());
         // The cursor's picture covers 16 x 16 pixels from the pointer (its hotspot is its corner).
@@ -288,6 +293,25 @@ private slots:
         // Away from the pointer the picture is untouched.
         QCOMPARE(picture.pixel(600, 500) | 0xff000000u,
             PatternWindow::colourAt(Kind::Desktop, 600, 500) | 0xff000000u);
+    }
+
+    // A picture that took the name meanwhile (a received one) stays as it is.
+    void keepsAFileAlreadyThere()
+    {
+        const QString path = newPath();
+        {
+            QFile theirs(path);
+            QVERIFY(theirs.open(QIODevice::WriteOnly));
+            theirs.write("theirs");
+        }
+        QCOMPARE(captureError(path, false, 0),
+            QStringLiteral("Could not write the picture to %1: a file is already there").arg(path));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("theirs"));
+        QCOMPARE(QDir(QFileInfo(path).path())
+                     .entryList(QStringList { QStringLiteral(".*.writing") }, QDir::Files | QDir::Hidden),
+            QStringList());
     }
 
     void reportsAFileThatCannotBeWritten()
