@@ -16,7 +16,6 @@ Item {
         x: 16
         width: parent.width - 32
         height: skeleton.implicitHeight
-        clip: true
 
         DeviceTileBody {
             id: skeleton
@@ -50,34 +49,49 @@ Item {
             }
         }
 
-        // The sweep: a band of light slanted from the top-left corner towards the middle of the
-        // right edge, kept inside the card's rounded corners by its own rounded clip.
-        Item {
+        // The sweep: a band of light travelling from the top-left corner towards the middle of
+        // the right edge. Painted, because only a painted path can clip it to the card's rounded
+        // corners.
+        Canvas {
+            id: sweep
+            objectName: "placeholderShimmer"
             anchors.fill: parent
             visible: placeholder.scanning
-            layer.enabled: placeholder.scanning
 
-            Rectangle {
-                id: band
-                objectName: "placeholderShimmer"
-                width: frame.width * 0.5
-                height: frame.width * 2
-                y: frame.height / 2 - height / 2
-                rotation: -Math.atan2(frame.height / 2, frame.width) * 180 / Math.PI
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0.3) }
-                    GradientStop { position: 1; color: "transparent" }
-                }
+            // Where the band's middle is along its way: 0 at the top-left corner, 1 at the middle
+            // of the right edge; it starts and ends out of sight.
+            property real progress: -0.25
 
-                NumberAnimation on x {
-                    from: -frame.width * 0.75
-                    to: frame.width * 1.25
-                    duration: 3000
-                    loops: Animation.Infinite
-                    running: placeholder.scanning
-                }
+            onProgressChanged: requestPaint()
+            onPaint: {
+                const ctx = getContext("2d");
+                ctx.reset();
+                const length = Math.hypot(width, height / 2);
+                if (length <= 0)
+                    return;
+                const ux = width / length;
+                const uy = height / 2 / length;
+                const cx = ux * length * progress;
+                const cy = uy * length * progress;
+                const half = length * 0.25;
+                const light = ctx.createLinearGradient(cx - ux * half, cy - uy * half, cx + ux * half,
+                                                       cy + uy * half);
+                light.addColorStop(0, Qt.rgba(1, 1, 1, 0));
+                light.addColorStop(0.5, Qt.rgba(1, 1, 1, 0.3));
+                light.addColorStop(1, Qt.rgba(1, 1, 1, 0));
+                ctx.beginPath();
+                ctx.roundedRect(0, 0, width, height, 16, 16);
+                ctx.clip();
+                ctx.fillStyle = light;
+                ctx.fillRect(0, 0, width, height);
+            }
+
+            NumberAnimation on progress {
+                from: -0.25
+                to: 1.25
+                duration: 3000
+                loops: Animation.Infinite
+                running: placeholder.scanning
             }
         }
     }
