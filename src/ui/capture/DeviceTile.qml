@@ -23,33 +23,40 @@ Item {
 
     implicitHeight: tileBody.implicitHeight + 10
 
-    DeviceTileBody {
-        id: tileBody
-        objectName: "deviceTileBody"
+    Hero {
+        objectName: "deviceTileHero"
         x: 16
         width: parent.width - 32
-        deviceType: tile.device.deviceType !== undefined ? tile.device.deviceType : 5
-        watermark: true
-        tappable: true
-        accessibleName: tile.title
-        cardColor: Qt.tint(tile.paired ? Theme.secondaryContainer : Theme.surfaceContainer,
-                           Qt.alpha(Theme.surfaceTint, 0.11))
-        iconColor: Theme.onSurface
-        onTapped: tile.tapped()
+        height: tileBody.implicitHeight
+        tag: tile.heroTag
 
-        title: Label {
-            objectName: "deviceTitle"
-            text: tile.title
-            textFormat: Text.PlainText
-            maximumLineCount: 1
-            elide: Text.ElideRight
-            font: Theme.textTitleLarge
-            color: Theme.onSurface
+        DeviceTileBody {
+            id: tileBody
+            objectName: "deviceTileBody"
+            width: parent.width
+            deviceType: tile.device.deviceType !== undefined ? tile.device.deviceType : 5
+            watermark: true
+            tappable: true
+            accessibleName: tile.title
+            cardColor: Qt.tint(tile.paired ? Theme.secondaryContainer : Theme.surfaceContainer,
+                               Qt.alpha(Theme.surfaceTint, 0.11))
+            iconColor: Theme.onSurface
+            onTapped: tile.tapped()
+
+            title: Label {
+                objectName: "deviceTitle"
+                text: tile.title
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                font: Theme.textTitleLarge
+                color: Theme.onSurface
+            }
+
+            trailing: tile.displayIndex >= 0 ? displayChip : null
+
+            subtitle: tile.progress >= 0 ? progressBar : details
         }
-
-        trailing: tile.displayIndex >= 0 ? displayChip : null
-
-        subtitle: tile.progress >= 0 ? progressBar : details
     }
 
     Component {

@@ -33,6 +33,10 @@ Popup {
     property bool answerGiven: false
     // The question or sheet the viewer opened over itself; it goes when the viewer goes.
     property var openedPopup: null
+    // The current picture on its way from the place of its hero tag (Heroes) into its page, or
+    // back; the page keeps the picture's place empty meanwhile.
+    property Item flight: null
+    readonly property bool flying: flight !== null
 
     signal answered(var value)
 
@@ -48,6 +52,54 @@ Popup {
     function itemAt(index) {
         // Depends on the count, so a binding follows removals and insertions.
         return viewerModel.count >= 0 ? viewerModel.item(index) : ({})
+    }
+
+    // Where the current page's picture is fitted, in the coordinates of the viewer's parent; empty
+    // when that page is not built.
+    function pictureFrameRect() {
+        pages.forceLayout()
+        const page = pages.itemAtIndex(currentIndex)
+        if (!page || !parent)
+            return Qt.rect(0, 0, 0, 0)
+        return page.frame.mapToItem(parent, 0, 0, page.frame.width, page.frame.height)
+    }
+
+    // Flies the current picture out of the place listed under its hero tag into its page, or back
+    // when `back`. False when there is no such place on screen or no picture in view to fly, so
+    // the viewer fades instead.
+    function startFlight(back) {
+        endFlight()
+        const item = currentItem
+        if (!parent || !item.heroTag || !item.decodable)
+            return false
+        const place = Heroes.source(item.heroTag, parent)
+        if (!place)
+            return false
+        const frame = pictureFrameRect()
+        if (frame.width <= 0 || frame.height <= 0 || frame.x >= parent.width || frame.y >= parent.height
+                || frame.x + frame.width <= 0 || frame.y + frame.height <= 0)
+            return false
+        const placeRect = place.mapToItem(parent, 0, 0, place.width, place.height)
+        // The page's own decode size, so both share one decoded picture.
+        const size = Qt.size(Math.ceil(frame.width * Screen.devicePixelRatio),
+                             Math.ceil(frame.height * Screen.devicePixelRatio))
+        flight = heroFlight.createObject(parent, {
+            from: back ? frame : placeRect,
+            to: back ? placeRect : frame,
+            source: item.imageUrl,
+            sourceSize: size
+        })
+        flight.landed.connect(function() { viewer.flight = null })
+        flight.start()
+        return true
+    }
+
+    function endFlight() {
+        if (!flight)
+            return
+        flight.visible = false
+        flight.destroy()
+        flight = null
     }
 
     function reportScale(scale) {
@@ -306,11 +358,24 @@ Popup {
         color: viewer.barrierColor
     }
 
+    // With a flight the rest of the viewer fades in and out while the picture flies.
     enter: Transition {
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200; easing.type: Easing.OutCubic }
+        NumberAnimation {
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: viewer.flying ? 300 : 200
+            easing.type: Easing.OutCubic
+        }
     }
     exit: Transition {
-        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150; easing.type: Easing.InCubic }
+        NumberAnimation {
+            property: "opacity"
+            from: 1
+            to: 0
+            duration: viewer.flying ? 300 : 150
+            easing.type: Easing.InCubic
+        }
     }
 
     contentItem: Item {
@@ -380,6 +445,8 @@ Popup {
                     }
 
                     ViewerPicture {
+                        objectName: "viewerPicture"
+                        visible: !(viewer.flying && page.index === viewer.currentIndex)
                         source: page.imageUrl
                         decodable: page.decodable
                         heroTag: page.heroTag
@@ -619,14 +686,25 @@ Popup {
         FileInfoSheet {}
     }
 
+    Component {
+        id: heroFlight
+        HeroFlight {}
+    }
+
     // The page view has its size only once the viewer shows.
-    onAboutToShow: pages.positionViewAtIndex(currentIndex, ListView.Beginning)
+    onAboutToShow: {
+        pages.positionViewAtIndex(currentIndex, ListView.Beginning)
+        startFlight(false)
+    }
     onOpened: pages.positionViewAtIndex(currentIndex, ListView.Beginning)
+    onAboutToHide: startFlight(true)
     onClosed: {
+        endFlight()
         if (openedPopup && openedPopup.visible)
             openedPopup.close()
         openedPopup = null
         answered(answerGiven ? answer : undefined)
     }
     Component.onCompleted: body.forceActiveFocus()
+    Component.onDestruction: endFlight()
 }
