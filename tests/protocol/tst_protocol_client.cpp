@@ -29,6 +29,7 @@ struct TestServer
     StoredSecurityContext identity = createStoredSecurityContext(QStringLiteral("Server"));
     HttpServer server;
     int handled = 0;
+    int hesitantDone = 0;
 
     TestServer()
     {
@@ -53,6 +54,19 @@ struct TestServer
             co_await delayMillis(3000);
             co_return jsonResponse(200);
         });
+        // Takes nothing of the body for a while, then all of it: the client is still sending when
+        // the wait ends.
+        server.addRoute(
+            "POST", QStringLiteral("/hesitant"), [this](HttpRequest &request) -> QCoro::Task<HttpResponse> {
+                ++handled;
+                co_await delayMillis(2500);
+                std::optional<QByteArray> body;
+                try {
+                    body = co_await request.readBody();
+                } catch (const std::exception &) { }
+                ++hesitantDone;
+                co_return HttpResponse::plainText(200, QString::number(body ? body->size() : -1));
+            });
         // A JSON text of exactly the asked number of bytes.
         server.addRoute(
             "GET", QStringLiteral("/sized"), [](HttpRequest &request) -> QCoro::Task<HttpResponse> {
@@ -275,6 +289,26 @@ private Q_SLOTS:
         // Without a receive limit the same request waits for the answer.
         const std::unique_ptr<HttpClient> patient = createHttpClient(2s, m_own, m_store);
         QCOMPARE(waitForTask(patient->get(peer.url(u"/slow"_qs))).status, 200);
+    }
+
+    // The receive limit counts from the end of the body: a long upload is not cut by it.
+    void receiveLimitStartsAfterTheBody()
+    {
+        TestServer peer;
+        peer.server.setDefaultBodyLimit(64 * 1024 * 1024);
+        const std::unique_ptr<HttpClient> client
+            = createHttpClient(2s, m_own, m_store, 1s, kNoPracticalLimit);
+        const QByteArray body(24 * 1024 * 1024, 'u');
+        const HttpReply reply = waitForTask(client->send(
+            HttpClientRequest { .method = "POST", .url = peer.url(u"/hesitant"_qs), .body = body }));
+        QCOMPARE(reply.body, QByteArray::number(body.size()));
+
+        // A body that is out at once leaves the answer its usual limit.
+        const HttpError error = expectFailure(client->send(HttpClientRequest {
+            .method = "POST", .url = peer.url(u"/hesitant"_qs), .body = QByteArray(1024, 'u') }));
+        QCOMPARE(
+            error.message(), u"No answer from 127.0.0.1:%1 within 1000 ms"_qs.arg(peer.server.serverPort()));
+        QTRY_COMPARE_WITH_TIMEOUT(peer.hesitantDone, 2, 20000);
     }
 
     // Peers answer with small JSON documents; anything past 1 MiB fails the request instead of

@@ -64,6 +64,7 @@ public:
         , m_reply(reply)
         , m_options(options)
         , m_url(request.url)
+        , m_bodySent(request.bodyDevice ? request.bodyDevice->size() == 0 : request.body.isEmpty())
     {
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &ExchangeWatch::onTimeout);
@@ -90,12 +91,21 @@ public:
                     m_connected = true;
                     enter(Phase::sending);
                 }
+                if (total > 0 && sent >= total) {
+                    m_bodySent = true;
+                    enter(Phase::receiving);
+                }
                 if (progress)
                     progress(sent, total);
             });
+        // Qt reports the request as sent once its head is out; the wait for the answer starts only
+        // when the body is out too, so that a long upload is not cut by the receive limit.
         connect(reply, &QNetworkReply::requestSent, this, [this] {
             m_connected = true;
-            enter(Phase::receiving);
+            if (m_bodySent)
+                enter(Phase::receiving);
+            else
+                enter(Phase::sending);
         });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
             m_connected = true;
@@ -185,6 +195,7 @@ private:
     QTimer m_timer;
     Phase m_phase = Phase::connecting;
     bool m_connected = false;
+    bool m_bodySent;
     bool m_certificateRefused = false;
     bool m_canceled = false;
     bool m_replyTooLarge = false;
