@@ -93,7 +93,7 @@ private slots:
 
         // A session that succeeded is gone from the sender, with its progress.
         QVERIFY2(!alice().container().sendSessions().session(QStringLiteral("s1")),
-            qPrintable(network.lines().join(QLatin1Char('\n'))));
+            qPrintable(network.lines().mid(qMax(0, network.lines().size() - 8)).join(QLatin1Char('\n'))));
         QVERIFY(!alice().container().transferProgress().state().contains(QStringLiteral("s1")));
         QVERIFY(network.lines().contains(QStringLiteral("[TCP] Uploading finished successfully")));
 
@@ -181,6 +181,28 @@ private slots:
         QCOMPARE(bobsGalleryFiles(), QStringList { QStringLiteral("b.png") });
         QCOMPARE(bob().container().gallery().state().size(), 1);
         QVERIFY(spinUntil([&] { return !bobSession(); }));
+    }
+
+    // The receiving program goes away in the middle of a body: the upload's end, which comes
+    // later from the event loop, touches nothing of it.
+    void theReceiverEndingDuringAnUploadLeavesNothing()
+    {
+        const PrepareUploadResponseDto session
+            = announce({ announced(QStringLiteral("f"), QStringLiteral("a.png"), MiB) });
+        auto upload = connectToBob();
+        upload->send("POST "
+            + uploadTarget(session.sessionId, QStringLiteral("f"), session.files.at(QStringLiteral("f")))
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(MiB) + "\r\n\r\n"
+            + QByteArray(MiB / 2, 'c'));
+        QVERIFY(upload->flush());
+        QVERIFY(spinUntil(
+            [&] { return bobSession()->files.at(QStringLiteral("f")).status == FileStatus::sending; }));
+
+        m_peers->bob.reset();
+        // Long enough for the connection's end to reach the upload; a use of what is gone fails
+        // the sanitizer build here.
+        QTest::qWait(500);
+        QVERIFY(upload->isClosed());
     }
 
     void aBodyLongerThanAnnouncedIsRefused()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QCoro/QCoroTask>
@@ -81,6 +82,9 @@ private:
     ReceiveWatchdog m_watchdog;
     // Hands completed sessions on from the event loop, after the upload's answer is out.
     QObject m_deferContext;
+    // Watched by the uploads in flight: when the server goes, the end of their connections
+    // resumes them from the event loop, and by then this object may be gone too.
+    const std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 // The session with the one file replaced, completed (finished, or finishedWithErrors when a file

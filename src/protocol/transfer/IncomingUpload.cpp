@@ -127,6 +127,7 @@ QCoro::Task<HttpResponse> IncomingTransfer::handleUpload(HttpRequest &request)
         co_return *refusal;
 
     const AcceptedUpload upload = *accepted;
+    const std::weak_ptr<const bool> alive = m_alive;
     const QString fileName = logSafe(upload.file.fileName);
     const qint64 size = upload.file.size;
     QString tempPath;
@@ -148,8 +149,11 @@ QCoro::Task<HttpResponse> IncomingTransfer::handleUpload(HttpRequest &request)
             co_return piece;
         };
         QCoro::Task<qint64> saving = saveStreamToFile(
-            tempPath, [this, id = upload.sessionId] { return !isReceiveSessionActive(id); },
-            [this, &upload, size](qint64 written) {
+            tempPath,
+            [this, alive, id = upload.sessionId] { return alive.expired() || !isReceiveSessionActive(id); },
+            [this, alive, &upload, size](qint64 written) {
+                if (alive.expired())
+                    return;
                 m_watchdog.touch(upload.sessionId);
                 if (size != 0)
                     m_holders.progress.setProgress(
@@ -157,6 +161,8 @@ QCoro::Task<HttpResponse> IncomingTransfer::handleUpload(HttpRequest &request)
             },
             source);
         const qint64 written = co_await saving;
+        if (alive.expired())
+            throw UploadCanceled();
         if (written != size)
             throw UploadError(QStringLiteral("SIZE_MISMATCH"),
                 QStringLiteral("Size mismatch: expected %1, got %2").arg(size).arg(written));
@@ -174,6 +180,8 @@ QCoro::Task<HttpResponse> IncomingTransfer::handleUpload(HttpRequest &request)
     if (!tempPath.isEmpty())
         deleteQuietly(tempPath);
     const std::pair<QString, QString> error = uploadErrorOf(failure);
+    if (alive.expired())
+        co_return jsonError(500, error.second, error.first);
     QCoro::Task<std::optional<ReceiveSessionState>> marking
         = markReceivedFileFailed(error.second, upload.fileId, upload.sessionId);
     const std::optional<ReceiveSessionState> completed = co_await marking;
