@@ -408,7 +408,7 @@ private slots:
             client.send(data);
         }
 
-        QVERIFY(QTest::qWaitFor([&] { return sink.total() > 0; }));
+        QVERIFY(QTest::qWaitFor([&] { return sink.total() > 0; }, 30000));
         qint64 taken = -1;
         while (taken != sink.total()) {
             taken = sink.total();

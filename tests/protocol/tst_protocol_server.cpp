@@ -263,7 +263,9 @@ private Q_SLOTS:
         // Timers may fire a little early, so wait past the second with some margin.
         waitForTask(delayMillis(1100));
         const PassedRequests refilled = passUntilRefused(other, infoTarget());
-        QVERIFY2(refilled.count >= 1 && refilled.count <= sinceEmpty.elapsed() / 1000,
+        // The bucket may have held part of a token when it refused, and the refusal's answer
+        // took its time before the clock started: one token more at most.
+        QVERIFY2(refilled.count >= 1 && refilled.count <= 1 + (sinceEmpty.elapsed() + 999) / 1000,
             qPrintable(refilled.describe()));
     }
 
