@@ -90,6 +90,7 @@ OutgoingTransfers::OutgoingTransfers(Clients clients, TlsFingerprintStore &finge
 QCoro::Task<void> OutgoingTransfers::sendFilesToDevice(
     QList<CrossFile> files, QString pairId, QString sessionId, Device target)
 {
+    const std::weak_ptr<const bool> alive = m_alive;
     auto cancelHandle = std::make_shared<CancelHandle>();
     m_fingerprints.pinDeviceFingerprint(target);
 
@@ -127,6 +128,8 @@ QCoro::Task<void> OutgoingTransfers::sendFilesToDevice(
             .cancelHandle = cancelHandle,
         });
         const HttpReply reply = co_await exchange;
+        if (alive.expired())
+            co_return;
         if (reply.status != 204) {
             try {
                 accepted = fromJsonBytes<PrepareUploadResponseDto>(reply.body);
@@ -139,6 +142,8 @@ QCoro::Task<void> OutgoingTransfers::sendFilesToDevice(
             });
         }
     } catch (const std::exception &error) {
+        if (alive.expired())
+            co_return;
         const QString text = peerErrorText(error);
         addNetworkLog(text);
         const auto *httpError = dynamic_cast<const HttpError *>(&error);
@@ -194,8 +199,11 @@ QCoro::Task<void> OutgoingTransfers::runUploads(QString sessionId, Device target
     std::vector<QCoro::Task<void>> running;
     for (int i = 0; i < workers; ++i)
         running.push_back(uploadWorker(run));
+    const std::weak_ptr<const bool> alive = m_alive;
     for (QCoro::Task<void> &worker : running)
         co_await worker;
+    if (alive.expired())
+        co_return;
 
     const std::optional<SendSessionState> finished = m_sessions.session(sessionId);
     if (!finished)
@@ -217,9 +225,11 @@ QCoro::Task<void> OutgoingTransfers::runUploads(QString sessionId, Device target
 
 QCoro::Task<void> OutgoingTransfers::uploadWorker(std::shared_ptr<UploadRun> run)
 {
+    const std::weak_ptr<const bool> alive = m_alive;
     while (true) {
         co_await delayMillis(0);
-        if (!m_sessions.isSendSessionActive(run->sessionId) || run->next >= run->work.size())
+        if (alive.expired() || !m_sessions.isSendSessionActive(run->sessionId)
+            || run->next >= run->work.size())
             co_return;
         const SendingFile file = run->work[run->next++];
         QCoro::Task<bool> upload = uploadFile(run->sessionId, run->target, file);
@@ -252,6 +262,7 @@ QCoro::Task<bool> OutgoingTransfers::uploadFile(QString sessionId, Device target
     if (!session || !session->cancelToken || session->cancelToken->isCancelled())
         co_return false;
 
+    const std::weak_ptr<const bool> alive = m_alive;
     std::optional<QString> errorText;
     try {
         // Streamed from disk: the client reads the file as the connection takes it.
@@ -285,9 +296,11 @@ QCoro::Task<bool> OutgoingTransfers::uploadFile(QString sessionId, Device target
         };
         QCoro::Task<HttpReply> exchange = m_clients.transfer.send(std::move(request));
         co_await exchange;
+        if (alive.expired())
+            co_return false;
         m_progress.setProgress(sessionId, fileId, 1);
     } catch (const std::exception &error) {
-        if (!m_sessions.isSendSessionActive(sessionId))
+        if (alive.expired() || !m_sessions.isSendSessionActive(sessionId))
             co_return false;
         errorText = peerErrorText(error);
         addNetworkLog(

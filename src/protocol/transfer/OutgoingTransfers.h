@@ -48,4 +48,6 @@ private:
     TlsFingerprintStore &m_fingerprints;
     SendSessionsNotifier &m_sessions;
     TransferProgressNotifier &m_progress;
+    // Watched by the sends in flight: a timer or a reply may resume one after this object is gone.
+    const std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
