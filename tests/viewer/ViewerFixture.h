@@ -12,9 +12,11 @@
 #include "gallery/store/GalleryNotifier.h"
 #include "ui/viewer/OpenImageViewer.h"
 
-// The viewer's opener as the root lays it out: the application navigator with an empty first page
-// and the window's notice host, over real holders in a temporary home.
-inline const QByteArray kViewerWindow = R"(
+// The viewer's opener as the root lays it out: the application navigator with `firstPage` (an
+// empty item unless given) and the window's notice host, over real holders in a temporary home.
+inline QByteArray viewerWindow(const QByteArray &firstPage = "Item {}")
+{
+    return R"(
 import QtQuick
 import QtQuick.Controls
 import Orvanta
@@ -27,7 +29,8 @@ ThemedWindow {
         id: navigator
         objectName: "appNavigator"
         anchors.fill: parent
-        initialItem: Item {}
+        initialItem: )"
+        + firstPage + R"(
         Component.onCompleted: Shell.navigator = navigator
     }
 
@@ -41,6 +44,7 @@ ThemedWindow {
     }
 }
 )";
+}
 
 struct ViewerFixture
 {
@@ -48,7 +52,7 @@ struct ViewerFixture
     std::unique_ptr<QmlTestHarness> h;
     QList<GalleryItem> items;
 
-    void start(const QByteArray &qml = kViewerWindow)
+    void start(const QByteArray &qml = viewerWindow())
     {
         world = std::make_unique<ShellWorld>();
         h = std::make_unique<QmlTestHarness>();

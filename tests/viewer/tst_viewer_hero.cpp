@@ -8,20 +8,7 @@ namespace {
 
 // The viewer's opener with a device tile of this computer on its first page, in a Loader so that a
 // test can take the tile away.
-const QByteArray kTileWindow = R"(
-import QtQuick
-import QtQuick.Controls
-import Orvanta
-
-ThemedWindow {
-    width: 1280
-    height: 800
-
-    AppNavigator {
-        id: navigator
-        objectName: "appNavigator"
-        anchors.fill: parent
-        initialItem: Item {
+const QByteArray kTileWindow = viewerWindow(R"(Item {
             Loader {
                 objectName: "tileLoader"
                 x: 100
@@ -33,16 +20,7 @@ ThemedWindow {
                     paired: true
                 }
             }
-        }
-        Component.onCompleted: Shell.navigator = navigator
-    }
-
-    NoticeHost {
-        objectName: "noticeHost"
-        anchors.fill: parent
-    }
-}
-)";
+        })");
 
 QRectF sceneRect(QObject *object)
 {
