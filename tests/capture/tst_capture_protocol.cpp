@@ -260,16 +260,27 @@ private slots:
     }
 
     // The transfer limiter lets 20 requests of a caller through in a minute; the 21st is refused
-    // before anything else is looked at.
+    // before anything else is looked at. It earns a token back every 3 s, so a slow machine may
+    // see one more pass for each 3 s the requests took.
     void captureRateLimit()
     {
         const QByteArray unknown = toJsonBytes(
             CaptureDto { .pairId = QStringLiteral("nobody"), .captureId = QStringLiteral("c") });
-        for (int i = 0; i < 20; ++i)
-            QCOMPARE(postToBob(kCaptureRoute, unknown)->status, 401);
-        const std::optional<RawAnswer> answer = postToBob(kCaptureRoute, unknown);
+        QElapsedTimer clock;
+        clock.start();
+        int passed = 0;
+        std::optional<RawAnswer> answer;
+        while (passed < 60) {
+            answer = postToBob(kCaptureRoute, unknown);
+            if (!answer || answer->status != 401)
+                break;
+            ++passed;
+        }
+        QVERIFY(answer);
         QCOMPARE(answer->status, 429);
         QCOMPARE(answer->body, errorBody("Too many requests"));
+        QVERIFY2(passed >= 20 && passed <= 20 + clock.elapsed() / 3000,
+            qPrintable(QStringLiteral("%1 passed in %2 ms").arg(passed).arg(clock.elapsed())));
     }
 
     void notifyAnswers_data()

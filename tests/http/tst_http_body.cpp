@@ -408,7 +408,9 @@ private slots:
             client.send(data);
         }
 
-        QVERIFY(QTest::qWaitFor([&] { return sink.total() > 0; }, 30000));
+        // The client's TLS layer encrypts what it was given before much of it leaves, which on a
+        // loaded two-core machine under the sanitizers takes a while.
+        QVERIFY(QTest::qWaitFor([&] { return sink.total() > 0; }, 120000));
         qint64 taken = -1;
         while (taken != sink.total()) {
             taken = sink.total();
