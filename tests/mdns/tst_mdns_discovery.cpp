@@ -74,7 +74,9 @@ private slots:
                 { QStringLiteral("fp"), bob.instance.fingerprint() },
                 { QStringLiteral("ip4"), kLinkIp },
             }));
-        QVERIFY2(seen.addresses.contains(kLinkIp), qPrintable(seen.addresses.join(u',')));
+        // Each interface is resolved on its own; on a busy machine the loopback one may come first.
+        QTRY_VERIFY2_WITH_TIMEOUT(watcher.service(QStringLiteral("Bob")).addresses.contains(kLinkIp),
+            qPrintable(watcher.service(QStringLiteral("Bob")).addresses.join(u',')), 15000);
         QTRY_VERIFY(log.hasNetworkLine(
             QStringLiteral("[mDNS] Advertising \"Bob\" on _zunaro-plimtar._tcp port %1").arg(port)));
         QVERIFY(log.hasNetworkLine(QStringLiteral("[mDNS] Browsing _zunaro-plimtar._tcp")));
