@@ -40,7 +40,9 @@ private slots:
             peer->fingerprint = ready.captured(1);
             peer->port = ready.captured(2).toLongLong();
         }
-        QVERIFY(m_b->expect(QStringLiteral("SHOWN")).hasMatch());
+        // B paints a full-screen picture pixel by pixel, which a loaded two-core machine under
+        // the sanitizers takes its time over.
+        QVERIFY(m_b->expect(QStringLiteral("SHOWN"), 180000).hasMatch());
 
         // The real pair route: A asks, B's user (a stand-in) approves.
         m_a->send(QStringLiteral("pair %1 %2 %3").arg(kHostBIp).arg(m_b->port).arg(m_b->fingerprint));

@@ -103,11 +103,12 @@ private slots:
         QTest::addColumn<int>("limit");
         QTest::addColumn<QList<int>>("delaysMs");
         QTest::addColumn<QList<int>>("expectedOrder");
+        // Hundreds of milliseconds apart, so that a busy machine's late timers keep the order.
         QTest::newRow("all at once: fastest first")
-            << 3 << QList<int> { 60, 5, 30 } << QList<int> { 1, 2, 0 };
+            << 3 << QList<int> { 600, 50, 300 } << QList<int> { 1, 2, 0 };
         QTest::newRow("one at a time: queue order")
-            << 1 << QList<int> { 60, 5, 30 } << QList<int> { 0, 1, 2 };
-        QTest::newRow("two workers") << 2 << QList<int> { 60, 5, 30, 5 } << QList<int> { 1, 2, 3, 0 };
+            << 1 << QList<int> { 600, 50, 300 } << QList<int> { 0, 1, 2 };
+        QTest::newRow("two workers") << 2 << QList<int> { 600, 50, 300, 50 } << QList<int> { 1, 2, 3, 0 };
     }
     void resultsComeInCompletionOrder()
     {

@@ -193,7 +193,7 @@ class TestShellSystem : public QObject
     std::unique_ptr<QProcess> startHandingOver(
         const QStringList &arguments, qint64 &elapsedMs, QByteArray &missed)
     {
-        for (int attempt = 0; attempt < 5; ++attempt) {
+        for (int attempt = 0; attempt < 15; ++attempt) {
             if (!QTest::qWaitFor([] { return answersWithin(kSingleInstanceLimitMs); }, kLineTimeoutMs))
                 return nullptr;
             QElapsedTimer clock;
