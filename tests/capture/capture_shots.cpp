@@ -49,22 +49,11 @@ bool shoot(const QString &theme, const QString &out)
     engine.addImportPath(QStringLiteral("qrc:/"));
     QmlBridge::attach(engine, screensContext(world));
 
-    QQmlComponent component(&engine);
-    component.setData(
-        "import QtQuick\nimport Orvanta\nThemedWindow { width: 1000; height: 900\n AppRoot {} }\n",
-        QUrl(QStringLiteral("qrc:/orvanta-shots/Shots.qml")));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-    if (!window) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return false;
-    }
-    window->show();
     // Nothing under the pointer: it would show its hover colour.
-    QCursor::setPos(1279, 1299);
-    QObject *shell = engine.singletonInstance<QObject *>(qmlTypeId("Orvanta", 1, 0, "Shell"));
-    QDeadlineTimer started(20000);
-    while (!shell->property("startupDone").toBool() && !started.hasExpired())
-        settle(50);
+    const std::unique_ptr<QQuickWindow> window = showAppRoot(engine, 1000, 900, QPoint(1279, 1299));
+    if (!window)
+        return false;
+    waitForStartup(engine);
     seedDevices(*world.container);
     QObject *page = findNamed(window->contentItem(), QStringLiteral("capturePage"));
     if (!page) {
@@ -90,13 +79,5 @@ bool shoot(const QString &theme, const QString &out)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: orvanta_capture_shots OUTPUT_DIR light|dark\n");
-        return 2;
-    }
-    QDir().mkpath(args[0]);
-    return shoot(args[1], args[0]) ? 0 : 1;
+    return runShots(argc, argv, "orvanta_capture_shots", shoot);
 }

@@ -2,11 +2,19 @@
 
 // What the screenshot drivers (orvanta_*_shots) share: letting the screens settle, finding an
 // item by its objectName and saving a window's picture.
+#include <memory>
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QImage>
 #include <QObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSet>
 #include <QString>
@@ -59,4 +67,49 @@ inline bool save(QQuickWindow &window, const QString &path)
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+// The application root in a themed window of the given size on `engine`, whose screens are
+// attached, shown with the pointer parked at `pointer`, away from anything that would show its
+// hover colour. Null (with the error on standard error) when it cannot be made.
+inline std::unique_ptr<QQuickWindow> showAppRoot(QQmlEngine &engine, int width, int height, QPoint pointer)
+{
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral("import QtQuick\nimport Orvanta\nThemedWindow { width: %1; height: %2\n "
+                                     "AppRoot {} }\n")
+                          .arg(width)
+                          .arg(height)
+                          .toUtf8(),
+        QUrl(QStringLiteral("qrc:/orvanta-shots/Shots.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+    if (!window) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    window->show();
+    QCursor::setPos(pointer);
+    return window;
+}
+
+// Waits, for 20 s at most, until the shell's start-up is done.
+inline void waitForStartup(QQmlEngine &engine)
+{
+    QObject *shell = engine.singletonInstance<QObject *>(qmlTypeId("Orvanta", 1, 0, "Shell"));
+    QDeadlineTimer started(20000);
+    while (!shell->property("startupDone").toBool() && !started.hasExpired())
+        settle(50);
+}
+
+// A driver's main: `name OUTPUT_DIR light|dark`, the pictures taken by `shoot(theme, folder)`.
+inline int runShots(int argc, char *argv[], const char *name, bool (*shoot)(const QString &, const QString &))
+{
+    QApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR light|dark\n", name);
+        return 2;
+    }
+    QDir().mkpath(args[0]);
+    return shoot(args[1], args[0]) ? 0 : 1;
 }

@@ -69,17 +69,9 @@ bool shoot(const QString &theme, const QString &out)
     const QList<GalleryItem> trashed { addPicture(
         gallery, QStringLiteral("trashed.png"), QColor(90, 90, 90), true) };
 
-    QQmlComponent component(&engine);
-    component.setData(
-        "import QtQuick\nimport Orvanta\nThemedWindow { width: 1280; height: 800\n AppRoot {} }\n",
-        QUrl(QStringLiteral("qrc:/orvanta-shots/Shots.qml")));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-    if (!window) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    const std::unique_ptr<QQuickWindow> window = showAppRoot(engine, 1280, 800, QPoint(1279, 799));
+    if (!window)
         return false;
-    }
-    window->show();
-    QCursor::setPos(1279, 799);
     settle(1500);
 
     auto viewerShot = [&](const QList<GalleryItem> &list, int index, const QString &name, auto &&arrange) {
@@ -129,13 +121,5 @@ bool shoot(const QString &theme, const QString &out)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    const QStringList args = app.arguments().mid(1);
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: orvanta_viewer_shots OUTPUT_DIR light|dark\n");
-        return 2;
-    }
-    QDir().mkpath(args[0]);
-    return shoot(args[1], args[0]) ? 0 : 1;
+    return runShots(argc, argv, "orvanta_viewer_shots", shoot);
 }
