@@ -38,6 +38,7 @@
 #include <QCoro/QCoroTask>
 #include <unistd.h>
 
+#include "../support/PeerProcessHome.h"
 #include "PatternWindow.h"
 #include "X11TestSupport.h"
 #include "app/AppContainer.h"
@@ -57,26 +58,6 @@
 #include "protocol/server/ServerNotifier.h"
 
 namespace {
-
-void emitEvent(const QString &line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-void useHome(const QString &home)
-{
-    for (const char *name : { "data", "config", "cache", "runtime" })
-        QDir(home).mkpath(QString::fromLatin1(name));
-    QFile::setPermissions(home + QStringLiteral("/runtime"),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", QFile::encodeName(home));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/cache")));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + QStringLiteral("/runtime")));
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvanta-system-test");
-}
 
 class Peer : public QObject
 {

@@ -39,6 +39,7 @@
 #include <QCoro/QCoroTask>
 #include <unistd.h>
 
+#include "../support/PeerProcessHome.h"
 #include "app/AppContainer.h"
 #include "app/AppPreferences.h"
 #include "app/DiscoveryWiring.h"
@@ -58,33 +59,11 @@
 
 namespace {
 
-void emitEvent(const QString &line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
 bool switchValue(const QCommandLineParser &parser, const QString &name, bool fallback)
 {
     if (!parser.isSet(name))
         return fallback;
     return parser.value(name) == QStringLiteral("on");
-}
-
-// Points every per-user folder into `home`, so the instance has its own preferences and key.
-void useHome(const QString &home)
-{
-    for (const char *name : { "data", "config", "cache", "runtime" })
-        QDir(home).mkpath(QString::fromLatin1(name));
-    QFile::setPermissions(home + QStringLiteral("/runtime"),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", QFile::encodeName(home));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/cache")));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + QStringLiteral("/runtime")));
-    // No secret service here: the key stays in the preference file.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvanta-system-test");
 }
 
 class Peer : public QObject
