@@ -81,9 +81,23 @@ public:
                 break;
             QTest::qWait(50);
         }
-        qWarning().noquote() << "--- host" << m_host << "events:\n" << m_lines.join(QLatin1Char('\n'));
-        qWarning().noquote() << "--- host" << m_host << "log:\n" << QString::fromUtf8(m_log.right(6000));
+        showWhatHappened();
         return {};
+    }
+
+    // Waits until any line so far matches, wherever the read position is; shows the events and
+    // the log when none does in time.
+    bool awaitSeen(const QString &pattern, int timeoutMs = 60000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!saw(pattern)) {
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning) {
+                showWhatHappened();
+                return false;
+            }
+            QTest::qWait(50);
+        }
+        return true;
     }
 
     // Whether any line so far matches, wherever the read position is.
@@ -107,6 +121,12 @@ public:
     qint64 port = 0;
 
 private:
+    void showWhatHappened() const
+    {
+        qWarning().noquote() << "--- host" << m_host << "events:\n" << m_lines.join(QLatin1Char('\n'));
+        qWarning().noquote() << "--- host" << m_host << "log:\n" << QString::fromUtf8(m_log.right(6000));
+    }
+
     QString m_host;
     QTemporaryDir m_home;
     QProcess m_process;

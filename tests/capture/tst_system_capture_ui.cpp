@@ -58,8 +58,8 @@ private slots:
         m_b->send(QStringLiteral("click approveButton"));
         QVERIFY(m_b->expect(QStringLiteral("CLICKED approveButton")).hasMatch());
         // B stores its record with the click, A its own with B's answer.
-        QTRY_VERIFY_WITH_TIMEOUT(m_b->saw(QStringLiteral("PAIRED %1").arg(m_a->fingerprint)), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_a->saw(QStringLiteral("PAIRED %1").arg(m_b->fingerprint)), 60000);
+        QVERIFY(m_b->awaitSeen(QStringLiteral("PAIRED %1").arg(m_a->fingerprint)));
+        QVERIFY(m_a->awaitSeen(QStringLiteral("PAIRED %1").arg(m_b->fingerprint)));
         // The pairing took no picture.
         QVERIFY(!m_a->saw(QStringLiteral("PICTURE .*")));
         qInfo() << "paired after" << clock.elapsed() << "ms";
