@@ -170,6 +170,18 @@ CloseNotifyOutcome closeNotifyClient(
     return outcome;
 }
 
+// More than the kernel's socket buffers on loopback hold, and not all alike, so a cut shows.
+const QByteArray &largeBody()
+{
+    static const QByteArray body = [] {
+        QByteArray text;
+        for (int line = 0; text.size() < 24 * 1024 * 1024; ++line)
+            text += QByteArray::number(line).rightJustified(15, '0') + '\n';
+        return text;
+    }();
+    return body;
+}
+
 } // namespace
 
 class AdmissionGate : public QObject
@@ -228,6 +240,9 @@ private Q_SLOTS:
         m_server->setTlsIdentity(m_identity.key, m_identity.certificate);
         m_server->addRoute("GET", QStringLiteral("/hello"),
             [](HttpRequest &) -> Answer { co_return HttpResponse::plainText(200, QStringLiteral("hello")); });
+        m_server->addRoute("GET", QStringLiteral("/large"), [](HttpRequest &) -> Answer {
+            co_return HttpResponse { .status = 200, .contentType = "text/plain", .body = largeBody() };
+        });
         m_server->addRoute("GET", QStringLiteral("/wait"), [this](HttpRequest &) -> Answer {
             co_await qCoro(&m_gate, &AdmissionGate::opened);
             co_return HttpResponse::plainText(200, QStringLiteral("opened"));
@@ -343,12 +358,19 @@ private Q_SLOTS:
     }
 
     // Idle connections from many addresses fill every slot; then the one that has waited
-    // longest makes room for the next, and a connection busy with a request is never the one.
+    // longest makes room for the next. A connection busy with a request is never the one, and
+    // one whose answer is still on its way goes only after every other idle one.
     void manyAddressesFillingEverySlotPushOutTheLongestIdle()
     {
         RawClient busy(port());
         busy.send(get("/wait"));
         QVERIFY(waitUntil([&] { return m_server->connectionCount() == 1; }, 5000));
+        // Reads nothing until the end, so most of its answer waits in the server.
+        TlsConnection sending(port(), loopback(0, 2));
+        sending.socket.setReadBufferSize(4096);
+        QVERIFY(waitUntil([&] { return sending.settled(); }, 10000));
+        sending.socket.write(get("/large"));
+        QVERIFY(waitUntil([&] { return m_server->connectionCount() == 2; }, 5000));
 
         std::vector<std::unique_ptr<TlsConnection>> connections;
         // Waves small enough for the per-address and the total handshake limits.
@@ -360,13 +382,13 @@ private Q_SLOTS:
             QVERIFY(waitUntil(
                 [&] {
                     return allSettled(connections)
-                        && m_server->connectionCount() == countOpen(connections) + 1;
+                        && m_server->connectionCount() == countOpen(connections) + 2;
                 },
                 20000));
         }
-        // All but the busy one, less any whose handshake a busy machine let time out.
+        // All but the busy and the sending one, less any whose handshake a busy machine let time out.
         const int open = countOpen(connections);
-        QVERIFY2(open <= 256 - 1 && open >= 200, QByteArray::number(open));
+        QVERIFY2(open <= 256 - 2 && open >= 200, QByteArray::number(open));
         QVERIFY(!connections.front()->open());
         QVERIFY(connections.back()->open());
 
@@ -376,6 +398,18 @@ private Q_SLOTS:
         const std::optional<RawResponse> late = busy.readResponse();
         QVERIFY(late);
         QCOMPARE(late->body, QByteArray("opened"));
+
+        QByteArray received;
+        sending.socket.setReadBufferSize(0);
+        waitUntil(
+            [&] {
+                received += sending.socket.readAll();
+                return received.endsWith(largeBody().right(16))
+                    || sending.socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            20000);
+        QVERIFY(received.startsWith("HTTP/1.1 200 "));
+        QVERIFY(received.endsWith("\r\n\r\n" + largeBody()));
     }
 
     // A client that closes its side with close_notify and keeps TCP open is not left waiting

@@ -247,12 +247,16 @@ private Q_SLOTS:
         QVERIFY2(first.count >= 60 && first.count <= 60 + first.seconds, qPrintable(first.describe()));
         QElapsedTimer sinceEmpty;
         sinceEmpty.start();
-        std::optional<RawAnswer> refused = other.request("GET", infoTarget());
+        // A refused connection reads its next request only a second later; new connections of the
+        // address are refused at once.
+        RawTlsConnection again(port(), kOtherAddress);
+        std::optional<RawAnswer> refused = again.request("GET", infoTarget());
         QVERIFY(refused);
         QCOMPARE(refused->status, 429);
         QCOMPARE(refused->body, errorBody("Too many requests"));
         // The limit comes before the own-fingerprint check.
-        refused = other.request("GET", infoTarget(m_instance->fingerprint()));
+        RawTlsConnection own(port(), kOtherAddress);
+        refused = own.request("GET", infoTarget(m_instance->fingerprint()));
         QCOMPARE(refused->status, 429);
 
         RawTlsConnection local(port());
@@ -267,6 +271,18 @@ private Q_SLOTS:
         // took its time before the clock started: one token more at most.
         QVERIFY2(refilled.count >= 1 && refilled.count <= 1 + (sinceEmpty.elapsed() + 999) / 1000,
             qPrintable(refilled.describe()));
+    }
+
+    // A caller that asks again at once on the refused connection waits a second for the answer.
+    void aRefusedConnectionIsReadAgainASecondLater()
+    {
+        RawTlsConnection connection(port(), kOtherAddress);
+        passUntilRefused(connection, infoTarget());
+        QElapsedTimer held;
+        held.start();
+        QVERIFY(connection.request("GET", infoTarget()));
+        // Qt's timers may fire up to 5 % early.
+        QVERIFY2(held.elapsed() >= 900, QByteArray::number(held.elapsed()));
     }
 
     // The buckets belong to the handlers, which outlive the server: a restart gives no fresh start.

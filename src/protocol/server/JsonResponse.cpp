@@ -26,3 +26,10 @@ HttpResponse jsonError(int status, const QString &message, const std::optional<Q
 {
     return jsonResponse(status, std::nullopt, message, code);
 }
+
+HttpResponse tooManyRequests()
+{
+    HttpResponse response = jsonError(429, QStringLiteral("Too many requests"));
+    response.readNextAfter = std::chrono::seconds(1);
+    return response;
+}

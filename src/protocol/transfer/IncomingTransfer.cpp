@@ -97,7 +97,7 @@ QCoro::Task<HttpResponse> IncomingTransfer::handlePreUpload(HttpRequest &request
 {
     const QString ip = requestIp(request);
     if (!m_handlers.transferLimiter().allowRequest(ip))
-        co_return jsonError(429, QStringLiteral("Too many requests"));
+        co_return tooManyRequests();
     addNetworkLog(QStringLiteral("[TCP] Received /PRE-UPLOAD from %1").arg(ip));
     if (m_handlers.context().currentSession())
         co_return jsonError(409, kBlocked);

@@ -17,7 +17,7 @@ QCoro::Task<HttpResponse> handleCapture(RouteContext route, HttpRequest &request
     RequestHandlers &handlers = *route.handlers;
     const QString ip = requestIp(request);
     if (!handlers.transferLimiter().allowRequest(ip))
-        co_return jsonError(429, QStringLiteral("Too many requests"));
+        co_return tooManyRequests();
     addNetworkLog(QStringLiteral("[TCP] Received /CAPTURE from %1").arg(ip));
     // Checked before the body is read: a busy receiver refuses at once.
     if (handlers.context().currentSession())

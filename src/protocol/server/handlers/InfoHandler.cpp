@@ -10,7 +10,7 @@ QCoro::Task<HttpResponse> handleInfo(RouteContext route, HttpRequest &request)
 {
     const QString ip = requestIp(request);
     if (!route.handlers->infoLimiter().allowRequest(ip))
-        co_return jsonError(429, QStringLiteral("Too many requests"));
+        co_return tooManyRequests();
     // Exact comparison: this is the answer the server's own readiness probe and self-check wait for.
     if (request.queryValue(u"deviceId") == route.fingerprint)
         co_return jsonError(412, QStringLiteral("Self-discovered"));

@@ -15,7 +15,7 @@ QCoro::Task<HttpResponse> handlePair(RouteContext route, HttpRequest &request)
     RequestHandlers &handlers = *route.handlers;
     const QString ip = requestIp(request);
     if (!handlers.pairLimiter().allowRequest(ip))
-        co_return jsonError(429, QStringLiteral("Too many requests"));
+        co_return tooManyRequests();
     auto body = co_await readJsonBody<PairDto>(request);
     if (const HttpResponse *refusal = std::get_if<HttpResponse>(&body))
         co_return *refusal;

@@ -81,9 +81,11 @@ HttpConnection::HttpConnection(QSslSocket *socket, HttpServer *server)
     m_lingerTimer.setInterval(kLingerMs);
     m_closeTimer.setSingleShot(true);
     m_closeTimer.setInterval(kCloseGraceMs);
+    m_holdTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, &HttpConnection::onIdleTimeout);
     connect(&m_lingerTimer, &QTimer::timeout, this, &HttpConnection::closeGracefully);
     connect(&m_closeTimer, &QTimer::timeout, this, &HttpConnection::abort);
+    connect(&m_holdTimer, &QTimer::timeout, this, &HttpConnection::schedulePump);
 
     connect(m_socket, &QSslSocket::readyRead, this, [this] {
         if (m_state == State::Lingering)
@@ -136,6 +138,11 @@ std::optional<std::chrono::steady_clock::time_point> HttpConnection::idleSince()
     return std::nullopt;
 }
 
+bool HttpConnection::isSending() const
+{
+    return m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() > 0;
+}
+
 QString HttpConnection::peerText() const
 {
     return QStringLiteral("connection from ") + m_socket->peerAddress().toString();
@@ -152,6 +159,9 @@ void HttpConnection::schedulePump()
 void HttpConnection::pump()
 {
     m_pumpScheduled = false;
+    // What arrives meanwhile stays in the socket; the hold's end pumps again.
+    if (m_holdTimer.isActive())
+        return;
     bool waitingForClient = false;
     while (m_state == State::ReadingHead || m_state == State::Handling) {
         if (m_state == State::ReadingHead) {
@@ -259,7 +269,10 @@ void HttpConnection::answer(quint64 requestNumber, const HttpResponse &response)
         m_parser.startNextMessage();
         m_state = State::ReadingHead;
         m_waitingSince = std::chrono::steady_clock::now();
-        schedulePump();
+        if (response.readNextAfter.count() > 0)
+            m_holdTimer.start(response.readNextAfter);
+        else
+            schedulePump();
     } else if (!bodyDone || malformed) {
         m_state = State::Lingering;
         m_lingerTimer.start();
@@ -372,6 +385,7 @@ void HttpConnection::onDisconnected()
     m_idleTimer.stop();
     m_lingerTimer.stop();
     m_closeTimer.stop();
+    m_holdTimer.stop();
     finishBody(0, "The connection closed");
     if (m_server)
         m_server->connectionClosed(this, m_socket);

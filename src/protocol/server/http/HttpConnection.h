@@ -36,6 +36,8 @@ public:
     // Since when the connection has been waiting for its client to send a request; nullopt while
     // a request is handled. A connection on its way out has waited since ever.
     std::optional<std::chrono::steady_clock::time_point> idleSince() const;
+    // Part of an answer has not left the process yet; dropping the connection now would cut it.
+    bool isSending() const;
     // "connection from <address>", for log lines.
     QString peerText() const;
 
@@ -83,6 +85,8 @@ private:
     QTimer m_idleTimer;
     QTimer m_lingerTimer;
     QTimer m_closeTimer;
+    // Runs while the client's next request is left unread (HttpResponse::readNextAfter).
+    QTimer m_holdTimer;
 
     friend struct HttpConnectionHandlerRun;
 };

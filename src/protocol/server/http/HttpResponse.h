@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,6 +12,9 @@ struct HttpResponse
     int status = 200;
     QByteArray contentType;
     QByteArray body;
+    // How long the connection leaves the client's next request unread. A client refused for
+    // asking too often that asks again at once costs the server little while it waits.
+    std::chrono::milliseconds readNextAfter { 0 };
 
     // A plain-text answer, UTF-8 encoded, with the content type "text/plain; charset=utf-8".
     static HttpResponse plainText(int status, const QString &text);

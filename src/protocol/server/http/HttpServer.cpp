@@ -1,5 +1,7 @@
 #include "HttpServer.h"
 
+#include <utility>
+
 #include <QSslConfiguration>
 #include <QSslSocket>
 
@@ -130,19 +132,25 @@ void HttpServer::connectionClosed(HttpConnection *connection, const QSslSocket *
 bool HttpServer::closeAnIdleConnection()
 {
     // The connection that has kept the server waiting longest goes; one busy with a request stays.
-    HttpConnection *longestWaiting = nullptr;
-    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::time_point::max();
+    // One whose last answer is still leaving goes only when every other idle one is sending too:
+    // its client asked in good time and would lose the answer.
+    using Rank = std::pair<bool, std::chrono::steady_clock::time_point>;
+    HttpConnection *chosen = nullptr;
+    Rank chosenRank;
     for (const QPointer<HttpConnection> &connection : std::as_const(m_connections)) {
         const std::optional<std::chrono::steady_clock::time_point> idleSince
             = connection ? connection->idleSince() : std::nullopt;
-        if (idleSince && *idleSince < since) {
-            since = *idleSince;
-            longestWaiting = connection;
+        if (!idleSince)
+            continue;
+        const Rank rank { connection->isSending(), *idleSince };
+        if (!chosen || rank < chosenRank) {
+            chosen = connection;
+            chosenRank = rank;
         }
     }
-    if (!longestWaiting)
+    if (!chosen)
         return false;
-    qCDebug(lcServer).noquote() << "Closing" << longestWaiting->peerText() << "to make room";
-    longestWaiting->abort();
+    qCDebug(lcServer).noquote() << "Closing" << chosen->peerText() << "to make room";
+    chosen->abort();
     return true;
 }
