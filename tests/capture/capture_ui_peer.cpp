@@ -120,6 +120,16 @@ bool shown(const QQuickItem *item)
     return item && item->width() > 0 && item->height() > 0;
 }
 
+// A StackView takes no clicks while a page slides in or out.
+bool inTransition(const QQuickItem *item)
+{
+    for (const QQuickItem *it = item; it; it = it->parentItem()) {
+        if (it->inherits("QQuickStackView") && it->property("busy").toBool())
+            return true;
+    }
+    return false;
+}
+
 class Peer : public QObject
 {
 public:
@@ -247,12 +257,13 @@ private:
             QQuickWindow *quick = target->window();
             QQuickTest::qWaitForPolish(quick, 10000);
             // Whatever moves the item (a list filling up, a page sliding in) has settled when it
-            // stands still for a while; one that never does is clicked where it is after 10 s.
+            // stands still for a while and no page transition runs (an animator may move it where
+            // this thread does not see it); one that never settles is clicked where it is after 10 s.
             QPointF last = target->mapToScene({});
             for (int still = 0, turns = 0; still < 5 && turns < 200; ++turns) {
                 QTest::qWait(50);
                 const QPointF now = target->mapToScene({});
-                still = now == last ? still + 1 : 0;
+                still = now == last && !inTransition(target) ? still + 1 : 0;
                 last = now;
             }
             const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
