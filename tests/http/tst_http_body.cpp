@@ -6,6 +6,7 @@
 
 #include "HttpTestSupport.h"
 #include "protocol/server/http/HttpBodyError.h"
+#include "protocol/server/http/HttpBodyStream.h"
 #include "protocol/server/http/HttpRequest.h"
 
 using namespace std::chrono_literals;
@@ -375,6 +376,45 @@ private slots:
         QCOMPARE(*m_bodyErrorStatus, 0);
         QVERIFY(client.waitDisconnected());
         QTRY_COMPARE(server->connectionCount(), 0);
+    }
+
+    // A body that arrived whole while its handler waited to be resumed, and whose connection
+    // then went (the server stopped), fails the read: the handler must not go on to act on it
+    // after what it works for may have been torn down. A body read to its end stays read.
+    void aBodyNotTakenBeforeItsConnectionWentFails()
+    {
+        HttpBodyStream stream(4, 1000, {});
+        QByteArray got;
+        std::optional<int> status;
+        bool ended = false;
+        auto read = [&]() -> QCoro::Task<void> {
+            try {
+                while (std::optional<QByteArray> piece = co_await stream.next())
+                    got += *piece;
+                ended = true;
+            } catch (const HttpBodyError &error) {
+                status = error.status();
+            }
+        };
+        QCoro::Task<void> reading = read();
+        stream.push("body", 4);
+        stream.finish();
+        stream.fail(0, "The connection closed");
+        QTRY_VERIFY(status || ended);
+        QCOMPARE(status, std::optional<int>(0));
+        QCOMPARE(got, QByteArray());
+
+        HttpBodyStream whole(4, 1000, {});
+        whole.push("body", 4);
+        whole.finish();
+        QByteArray taken;
+        auto readWhole = [&]() -> QCoro::Task<void> {
+            while (std::optional<QByteArray> piece = co_await whole.next())
+                taken += *piece;
+        };
+        QCoro::Task<void> readingWhole = readWhole();
+        whole.fail(0, "The connection closed");
+        QCOMPARE(taken, QByteArray("body"));
     }
 
     void uploadIsHeldBackWhileTheSinkIsFull_data()

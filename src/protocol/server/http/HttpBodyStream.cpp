@@ -48,7 +48,10 @@ void HttpBodyStream::finish()
 
 void HttpBodyStream::fail(int status, const std::string &reason)
 {
-    if (m_state == State::Finished || m_state == State::Failed)
+    // A body the consumer has read to its end stays read. One that arrived whole but whose end
+    // the consumer has not taken yet fails too: its connection is gone, and a handler resumed
+    // later must not go on to act on it after what it works for was torn down with the server.
+    if (m_endTaken || m_state == State::Failed)
         return;
     m_state = State::Failed;
     m_failStatus = status;
@@ -107,6 +110,7 @@ std::optional<QByteArray> HttpBodyStream::Awaiter::await_resume()
     }
     switch (stream.m_state) {
     case State::Finished:
+        stream.m_endTaken = true;
         return std::nullopt;
     case State::TooLarge:
         throw HttpBodyError(413, "Request body too large");

@@ -33,7 +33,6 @@ public:
     void fail(int status, const std::string &reason); // see HttpBodyError
     bool wantsData() const;
     bool hasStarted() const { return m_started; }
-    bool isComplete() const { return m_state == State::Finished; }
 
     // Consumer side: co_await next() gives the next piece, or nullopt at the end of the body;
     // it throws HttpBodyError when the body is too large, malformed or cut off.
@@ -62,6 +61,7 @@ private:
     int m_failStatus = 0;
     std::string m_failReason;
     bool m_started = false;
+    bool m_endTaken = false;
     std::coroutine_handle<> m_consumer;
     // Resumes the consumer through the event loop: the producer calls in from inside the parser,
     // where a handler that answered at once would pull the connection out from under it.
