@@ -170,14 +170,15 @@ CloseNotifyOutcome closeNotifyClient(
     return outcome;
 }
 
-// More than the kernel's socket buffers on loopback hold, and not all alike, so a cut shows.
+// More than the kernel's socket buffers on loopback hold for a client that reads nothing, and
+// not all alike, so a cut shows. Made by copying, which takes no time even on a slow machine.
 const QByteArray &largeBody()
 {
     static const QByteArray body = [] {
-        QByteArray text;
-        for (int line = 0; text.size() < 24 * 1024 * 1024; ++line)
-            text += QByteArray::number(line).rightJustified(15, '0') + '\n';
-        return text;
+        QByteArray lines;
+        for (int line = 0; line < 4093; ++line)
+            lines += QByteArray::number(line).rightJustified(15, '0') + '\n';
+        return lines.repeated(128);
     }();
     return body;
 }
@@ -370,7 +371,9 @@ private Q_SLOTS:
         sending.socket.setReadBufferSize(4096);
         QVERIFY(waitUntil([&] { return sending.settled(); }, 10000));
         sending.socket.write(get("/large"));
-        QVERIFY(waitUntil([&] { return m_server->connectionCount() == 2; }, 5000));
+        // The answer is on its way before anything else comes.
+        QVERIFY(waitUntil([&] { return sending.socket.bytesAvailable() > 0; }, 20000));
+        QCOMPARE(m_server->connectionCount(), 2);
 
         std::vector<std::unique_ptr<TlsConnection>> connections;
         // Waves small enough for the per-address and the total handshake limits.

@@ -294,9 +294,10 @@ private Q_SLOTS:
         sinceEmpty.start();
         QVERIFY(waitForTask(m_instance->container().server().restartServer()));
         RawTlsConnection after(port(), kOtherAddress);
-        // A fresh bucket would pass sixty; the old one passes only what it earned meanwhile.
+        // A fresh bucket would pass sixty; the old one passes only what it earned meanwhile, and
+        // the part of a token it may have held when it refused.
         const PassedRequests passed = passUntilRefused(after, infoTarget());
-        QVERIFY2(passed.count <= sinceEmpty.elapsed() / 1000, qPrintable(passed.describe()));
+        QVERIFY2(passed.count <= 1 + sinceEmpty.elapsed() / 1000, qPrintable(passed.describe()));
     }
 
     void show_data()
