@@ -501,7 +501,9 @@ private slots:
 
     void uploadIsWrittenToAFile()
     {
-        constexpr qint64 size = 64 * 1024 * 1024;
+        // Many times what the socket, the body queue and the file hold back at once; more only
+        // costs time on a slow machine.
+        constexpr qint64 size = 16 * 1024 * 1024;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QByteArray data = randomBytes(size, 65);
