@@ -73,10 +73,12 @@ private slots:
     void aSessionOfThreeFilesArrivesWhole()
     {
         QTemporaryDir source;
+        // The big one is many times every buffer on the way; more only costs time on a slow
+        // machine (bench/upload sends 100 MiB).
         const QList<std::pair<QString, qint64>> sizes {
             { QStringLiteral("empty.png"), 0 },
             { QStringLiteral("one.png"), MiB },
-            { QStringLiteral("big.bin"), 200 * MiB },
+            { QStringLiteral("big.bin"), 64 * MiB },
         };
         QList<CrossFile> files;
         QMap<QString, QByteArray> hashes;
