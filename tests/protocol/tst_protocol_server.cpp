@@ -243,19 +243,20 @@ private Q_SLOTS:
     void infoIsRateLimitedPerCaller()
     {
         RawTlsConnection other(port(), kOtherAddress);
+        // A refused connection reads its next request only a second later, so the refusals below
+        // come on connections of their own, opened beforehand: a handshake on a slow machine can
+        // take as long as the bucket needs to earn a token.
+        RawTlsConnection again(port(), kOtherAddress);
+        RawTlsConnection own(port(), kOtherAddress);
         const PassedRequests first = passUntilRefused(other, infoTarget());
         QVERIFY2(first.count >= 60 && first.count <= 60 + first.seconds, qPrintable(first.describe()));
         QElapsedTimer sinceEmpty;
         sinceEmpty.start();
-        // A refused connection reads its next request only a second later; new connections of the
-        // address are refused at once.
-        RawTlsConnection again(port(), kOtherAddress);
         std::optional<RawAnswer> refused = again.request("GET", infoTarget());
         QVERIFY(refused);
         QCOMPARE(refused->status, 429);
         QCOMPARE(refused->body, errorBody("Too many requests"));
         // The limit comes before the own-fingerprint check.
-        RawTlsConnection own(port(), kOtherAddress);
         refused = own.request("GET", infoTarget(m_instance->fingerprint()));
         QCOMPARE(refused->status, 429);
 
