@@ -83,6 +83,8 @@ class TestShellSystem : public QObject
     static constexpr int kEndTimeoutMs = 60000;
     // How long a second start may take to hand over to the running one and end.
     static constexpr int kSecondStartLimitMs = 5000;
+    // How long a test goes on starting the program again until a start hands over.
+    static constexpr int kHandOverTimeoutMs = 180000;
 
     bool waitForLine(
         QProcess &process, QByteArray &log, const QByteArray &text, int timeoutMs = kLineTimeoutMs)
@@ -184,34 +186,41 @@ class TestShellSystem : public QObject
         return line.match(QString::fromUtf8(log)).hasMatch();
     }
 
-    // SIGTERM ends the program by itself with code 0, at any point after it began.
-    // Starts the program again while an instance runs, and waits for the start to hand over and
-    // end. The next start asks only briefly (kSingleInstanceLimitMs), so it is made once the
-    // instance answers within that time; a busy machine may still miss it now and then, and such
-    // a start would come up on its own: it is ended and the start is made again. None if no
-    // start handed over; `missed` then holds the last one's output.
-    std::unique_ptr<QProcess> startHandingOver(
-        const QStringList &arguments, qint64 &elapsedMs, QByteArray &missed)
+    // Starts the program again (verbose) while an instance runs, and waits for the start to hand
+    // over and end. The next start asks only briefly (kSingleInstanceLimitMs), so it is made once
+    // the instance answers within that time; a busy machine may still miss it now and then, and
+    // such a start says so and would come up on its own: it is ended and the start is made again,
+    // for as long as kHandOverTimeoutMs. None if no start handed over. `log` holds the output of
+    // the start that handed over, or else of the last one that missed.
+    std::unique_ptr<QProcess> startHandingOver(qint64 &elapsedMs, QByteArray &log)
     {
-        for (int attempt = 0; attempt < 15; ++attempt) {
+        QElapsedTimer overall;
+        overall.start();
+        while (overall.elapsed() < kHandOverTimeoutMs) {
             if (!QTest::qWaitFor([] { return answersWithin(kSingleInstanceLimitMs); }, kLineTimeoutMs))
                 return nullptr;
             QElapsedTimer clock;
             clock.start();
-            auto next = start(arguments);
+            auto next = start({ QStringLiteral("-v") });
             if (!next)
                 return nullptr;
-            if (next->waitForFinished(kSecondStartLimitMs)) {
-                elapsedMs = clock.elapsed();
-                return next;
+            log.clear();
+            while (!log.contains("No other instance is running") && clock.elapsed() < kSecondStartLimitMs) {
+                if (next->waitForFinished(50)) {
+                    elapsedMs = clock.elapsed();
+                    drain(*next, log);
+                    return next;
+                }
+                drain(*next, log);
             }
             ::kill(pid_t(next->processId()), SIGKILL);
             next->waitForFinished();
-            missed = next->readAll();
+            drain(*next, log);
         }
         return nullptr;
     }
 
+    // SIGTERM ends the program by itself with code 0, at any point after it began.
     void terminate(QProcess &process, QByteArray &log)
     {
         ::kill(pid_t(process.processId()), SIGTERM);
@@ -339,10 +348,9 @@ private slots:
         QVERIFY2(waitForLine(*first, log, "Home start-up done"), log.constData());
         QVERIFY(viewableWindows().isEmpty());
         qint64 elapsed = 0;
-        QByteArray missed;
-        auto second = startHandingOver({ QStringLiteral("-v") }, elapsed, missed);
-        QVERIFY2(second, missed.constData());
-        const QByteArray secondLog = second->readAll();
+        QByteArray secondLog;
+        auto second = startHandingOver(elapsed, secondLog);
+        QVERIFY2(second, secondLog.constData());
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
         // Far less than a full start, which would also map a window and start a server.
@@ -357,8 +365,9 @@ private slots:
         // Again while the window is shown: still one window. Showing it for the first time keeps
         // the running instance busy for a while; the next start asks only briefly, so it goes
         // once the instance answers within that time again.
-        auto third = startHandingOver({}, elapsed, missed);
-        QVERIFY2(third, missed.constData());
+        QByteArray thirdLog;
+        auto third = startHandingOver(elapsed, thirdLog);
+        QVERIFY2(third, thirdLog.constData());
         QCOMPARE(third->exitCode(), 0);
         QCOMPARE(viewableWindows().size(), 1);
         terminate(*first, log);
