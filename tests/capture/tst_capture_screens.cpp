@@ -8,8 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "../shell/ShellScreensContext.h"
-#include "QmlTestHarness.h"
+#include "../shell/ScreensSide.h"
 #include "core/records/CrossFile.h"
 #include "core/settings/SettingsNotifier.h"
 #include "gallery/store/GalleryNotifier.h"
@@ -22,48 +21,7 @@
 
 namespace {
 
-struct Side
-{
-    std::unique_ptr<ShellWorld> world;
-    std::unique_ptr<QmlTestHarness> h;
-
-    Side(const QString &name, int port)
-    {
-        world = std::make_unique<ShellWorld>(QJsonObject { { QStringLiteral("alias"), name },
-            { QStringLiteral("port"), port }, { QStringLiteral("welcome_completed"), true } });
-    }
-
-    ~Side()
-    {
-        h.reset();
-        world.reset();
-    }
-
-    bool load()
-    {
-        h = std::make_unique<QmlTestHarness>();
-        QmlBridgeContext context = screensContext(*world);
-        context.exitApplication = [] {};
-        context.closeWindow = [] {};
-        QmlBridge::attach(h->engine(), context);
-        return h->load(
-            "import QtQuick\nimport Orvanta\nThemedWindow { width: 900; height: 700\n AppRoot {} }\n");
-    }
-
-    AppContainer &container() { return *world->container; }
-    QObject *find(const char *name) { return h->find(QString::fromLatin1(name)); }
-    qint64 port() { return container().server().state() ? container().server().state()->port : 0; }
-    QString fingerprint() { return container().security().state().certificateHash; }
-    Device device()
-    {
-        return container().peerClient().ownRegisterDto().toDevice(QStringLiteral("127.0.0.1"), port());
-    }
-    QString noticeText()
-    {
-        QObject *current = find("noticeHost")->property("current").value<QObject *>();
-        return current ? current->property("message").toString() : QString();
-    }
-};
+using Side = ScreensSide;
 
 // Each side's record of the other, as a completed pairing leaves them.
 void pair(Side &self, Side &peer, const QString &issued, const QString &peerIssued)
