@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include <QDeadlineTimer>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -106,25 +105,10 @@ struct DevicesPageFixture
     // Clicks `control` and waits for the popup named `popup` that it opens.
     QObject *openFrom(QObject *control, const char *popup)
     {
-        if (!h->click(control))
-            return nullptr;
-        QDeadlineTimer deadline(5000);
-        QObject *opened = nullptr;
-        while (!(opened = find(QString::fromLatin1(popup))) && !deadline.hasExpired())
-            QTest::qWait(10);
-        return opened && h->waitOpened(opened) ? opened : nullptr;
+        return h->openPopup(control, QString::fromLatin1(popup));
     }
 
-    // Replaces the text of a field as a user would: focus, select all, type.
-    bool typeInto(QObject *field, const QString &text)
-    {
-        if (!h->click(field))
-            return false;
-        QTest::keyClick(h->window(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(h->window(), Qt::Key_Backspace);
-        h->typeText(text);
-        return true;
-    }
+    bool typeInto(QObject *field, const QString &text) { return h->replaceText(field, text); }
 
     QObject *currentNotice() const
     {

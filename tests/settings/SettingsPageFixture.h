@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
@@ -73,25 +72,10 @@ struct SettingsPageFixture
     // Taps a row of the page and waits for the popup it opens.
     QObject *openFrom(const char *row, const char *popup)
     {
-        if (!h->click(find(QString::fromLatin1(row))))
-            return nullptr;
-        QDeadlineTimer deadline(5000);
-        QObject *opened = nullptr;
-        while (!(opened = find(QString::fromLatin1(popup))) && !deadline.hasExpired())
-            QTest::qWait(10);
-        return opened && h->waitOpened(opened) ? opened : nullptr;
+        return h->openPopup(find(QString::fromLatin1(row)), QString::fromLatin1(popup));
     }
 
-    // Replaces the text of a field as a user would: focus, select all, type.
-    bool typeInto(QObject *field, const QString &text)
-    {
-        if (!h->click(field))
-            return false;
-        QTest::keyClick(h->window(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(h->window(), Qt::Key_Backspace);
-        h->typeText(text);
-        return true;
-    }
+    bool typeInto(QObject *field, const QString &text) { return h->replaceText(field, text); }
 
     QObject *currentNotice() const
     {

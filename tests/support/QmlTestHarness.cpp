@@ -200,6 +200,25 @@ bool QmlTestHarness::waitOpened(QObject *popup, int timeoutMs)
     return popup && waitFor([&] { return popup->property("opened").toBool(); }, timeoutMs);
 }
 
+QObject *QmlTestHarness::openPopup(QObject *control, const QString &popupName, int timeoutMs)
+{
+    if (!click(control))
+        return nullptr;
+    QObject *opened = nullptr;
+    waitFor([&] { return (opened = find(popupName)) != nullptr; }, timeoutMs);
+    return opened && waitOpened(opened, timeoutMs) ? opened : nullptr;
+}
+
+bool QmlTestHarness::replaceText(QObject *field, const QString &text)
+{
+    if (!click(field))
+        return false;
+    QTest::keyClick(m_window.data(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_window.data(), Qt::Key_Backspace);
+    typeText(text);
+    return true;
+}
+
 bool QmlTestHarness::waitClosed(QObject *popup, int timeoutMs)
 {
     // The application navigator destroys the popups it opened once they have closed.

@@ -53,6 +53,10 @@ public:
     // generous for busy machines: the popup's own transitions decide how long it takes.
     bool waitOpened(QObject *popup, int timeoutMs = 20000);
     bool waitClosed(QObject *popup, int timeoutMs = 20000);
+    // Clicks `control` and waits for the popup named `popupName` that it opens to finish opening.
+    QObject *openPopup(QObject *control, const QString &popupName, int timeoutMs = 20000);
+    // Replaces the text of a field as a user would: focus, select all, type.
+    bool replaceText(QObject *field, const QString &text);
 
     // Every QML warning seen so far (each has also failed the test).
     QStringList warnings() const { return m_warnings; }
