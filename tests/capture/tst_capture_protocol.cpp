@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "../support/PictureDifference.h"
 #include "CaptureFixture.h"
 #include "PatternWindow.h"
 #include "X11TestSupport.h"
@@ -32,29 +33,11 @@ using Kind = PatternWindow::Kind;
 const QByteArray kCaptureRoute = "/zunaro/remote/capture";
 const QByteArray kNotifyRoute = "/zunaro/remote/notify";
 
-QString colourText(QRgb colour)
-{
-    return QStringLiteral("#%1").arg(colour & 0xffffff, 6, 16, QLatin1Char('0'));
-}
-
 // The first pixel of the picture that differs from the pattern of `kind` seen from `origin`.
 QString firstDifference(const QImage &picture, Kind kind, QPoint origin)
 {
-    if (picture.isNull())
-        return QStringLiteral("no picture");
-    const QImage plain = picture.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < plain.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(plain.constScanLine(y));
-        for (int x = 0; x < plain.width(); ++x) {
-            const QRgb want = PatternWindow::colourAt(kind, origin.x() + x, origin.y() + y) | 0xff000000u;
-            if (line[x] != want)
-                return QStringLiteral("pixel %1,%2 is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(colourText(line[x]), colourText(want));
-        }
-    }
-    return {};
+    return firstDifference(
+        picture, [&](int x, int y) { return PatternWindow::colourAt(kind, origin.x() + x, origin.y() + y); });
 }
 
 QStringList screenshotsIn(const QString &folder)

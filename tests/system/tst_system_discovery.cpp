@@ -1,10 +1,6 @@
 #include <memory>
 
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QtTest>
+#include "../support/HostProcess.h"
 
 // Two instances of the program's core on two hosts (scripts/lib/two-hosts --bus: network
 // namespaces joined by a veth pair, each with its own system bus and Avahi daemon) find each
@@ -18,100 +14,24 @@ namespace {
 const QString kHostAIp = QStringLiteral("10.77.0.1");
 const QString kHostBIp = QStringLiteral("10.77.0.2");
 
-// One system_peer on one host, read line by line.
-class PeerProcess
+// One system_peer on one host, killed at the end of its test whatever it is doing.
+class PeerProcess : public HostProcess
 {
 public:
     PeerProcess(const QString &host, const QStringList &channels)
-        : m_host(host)
+        : HostProcess(host)
     {
-        m_process.setProgram(
-            qEnvironmentVariable("ORVANTA_SOURCE_DIR") + QStringLiteral("/scripts/lib/on-host"));
-        m_process.setArguments(
-            QStringList { host, QStringLiteral(ORVANTA_SYSTEM_PEER), QStringLiteral("--home"), m_home.path(),
-                QStringLiteral("--name"), QStringLiteral("Host ") + host.toUpper() }
+        start(QStringList { QStringLiteral(ORVANTA_SYSTEM_PEER), QStringLiteral("--home"), home(),
+                  QStringLiteral("--name"), QStringLiteral("Host ") + host.toUpper() }
             + channels);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
-            m_output += m_process.readAllStandardOutput();
-            qsizetype end;
-            while ((end = m_output.indexOf('\n')) >= 0) {
-                m_lines.append(QString::fromUtf8(m_output.left(end)));
-                m_output.remove(0, end + 1);
-            }
-        });
-        QObject::connect(&m_process, &QProcess::readyReadStandardError,
-            [this] { m_log += m_process.readAllStandardError(); });
-        m_process.start();
     }
 
-    ~PeerProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    ~PeerProcess() { kill(); }
 
-    // The first line at or after the read position that matches; the position moves past it.
-    // Fails the test (with the peer's log) when none comes in time.
-    QRegularExpressionMatch expect(const QString &pattern, int timeoutMs)
-    {
-        const QRegularExpression expression(QStringLiteral("^") + pattern + QStringLiteral("$"));
-        QDeadlineTimer deadline(timeoutMs);
-        for (;;) {
-            for (; m_next < m_lines.size(); ++m_next) {
-                const QRegularExpressionMatch match = expression.match(m_lines[m_next]);
-                if (match.hasMatch()) {
-                    ++m_next;
-                    return match;
-                }
-            }
-            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
-                break;
-            QTest::qWait(50);
-        }
-        dump();
-        return {};
-    }
-
-    // Whether a line that matches arrived so far (the read position stays).
-    bool saw(const QString &pattern) const
-    {
-        const QRegularExpression expression(QStringLiteral("^") + pattern + QStringLiteral("$"));
-        for (const QString &line : m_lines) {
-            if (expression.match(line).hasMatch())
-                return true;
-        }
-        return false;
-    }
-
-    void send(const QByteArray &command) { m_process.write(command + '\n'); }
-    void kill()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool waitForExit(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
-    int exitCode() const { return m_process.exitCode(); }
-    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
     QString fingerprint() const { return m_fingerprint; }
     void setFingerprint(const QString &fingerprint) { m_fingerprint = fingerprint; }
 
-    void dump() const
-    {
-        qWarning().noquote() << "--- host" << m_host << "events:\n" << m_lines.join(QLatin1Char('\n'));
-        qWarning().noquote() << "--- host" << m_host << "log (last lines):\n"
-                             << QString::fromUtf8(m_log.right(6000));
-    }
-
 private:
-    QString m_host;
-    QTemporaryDir m_home;
-    QProcess m_process;
-    QByteArray m_output;
-    QByteArray m_log;
-    QStringList m_lines;
-    qsizetype m_next = 0;
     QString m_fingerprint;
 };
 
