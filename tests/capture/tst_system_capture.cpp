@@ -27,6 +27,17 @@ class TestSystemCapture : public QObject
     }
 
 private slots:
+    // Either host's side may hold the reason a step failed.
+    void cleanup()
+    {
+        if (QTest::currentTestFailed()) {
+            for (PeerProcess *peer : { m_a.get(), m_b.get() }) {
+                if (peer)
+                    peer->showWhatHappened();
+            }
+        }
+    }
+
     void initTestCase()
     {
         m_b = std::make_unique<PeerProcess>(QStringLiteral(ORVANTA_CAPTURE_PEER), QStringLiteral("b"),
@@ -41,8 +52,8 @@ private slots:
             peer->port = ready.captured(2).toLongLong();
         }
         // B paints a full-screen picture pixel by pixel, which a loaded two-core machine under
-        // the sanitizers takes its time over.
-        QVERIFY(m_b->expect(QStringLiteral("SHOWN"), 180000).hasMatch());
+        // the sanitizers takes its time over; it may show before or after B's server is ready.
+        QVERIFY(m_b->awaitSeen(QStringLiteral("SHOWN"), 180000));
 
         // The real pair route: A asks, B's user (a stand-in) approves.
         m_a->send(QStringLiteral("pair %1 %2 %3").arg(kHostBIp).arg(m_b->port).arg(m_b->fingerprint));

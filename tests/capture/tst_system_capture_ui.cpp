@@ -29,6 +29,17 @@ class TestSystemCaptureUi : public QObject
     }
 
 private slots:
+    // Either host's side may hold the reason a step failed.
+    void cleanup()
+    {
+        if (QTest::currentTestFailed()) {
+            for (PeerProcess *peer : { m_a.get(), m_b.get() }) {
+                if (peer)
+                    peer->showWhatHappened();
+            }
+        }
+    }
+
     void initTestCase()
     {
         // One after the other: each xvfb-run picks a free display by the lock files they share.

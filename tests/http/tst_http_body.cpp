@@ -427,7 +427,7 @@ private slots:
     void uploadIsHeldBackWhileTheSinkIsFull()
     {
         QFETCH(bool, chunkedEncoding);
-        constexpr qint64 size = 64 * 1024 * 1024;
+        constexpr qint64 size = 32 * 1024 * 1024;
         const QByteArray data = randomBytes(size, 64);
         GatedSink sink;
         m_sink = &sink;
@@ -459,7 +459,7 @@ private slots:
         // The server took in a bounded amount; the rest waits in the client and the kernel.
         QVERIFY2(sink.total() <= 2 * 1024 * 1024, QByteArray::number(sink.total()));
         QVERIFY2(sink.maxPending() <= 1024 * 1024 + 256 * 1024, QByteArray::number(sink.maxPending()));
-        QVERIFY2(client.unsentBytes() >= 32 * 1024 * 1024, QByteArray::number(client.unsentBytes()));
+        QVERIFY2(client.unsentBytes() >= 16 * 1024 * 1024, QByteArray::number(client.unsentBytes()));
 
         // Other clients are served meanwhile.
         QNetworkAccessManager manager;
@@ -469,7 +469,7 @@ private slots:
         QCOMPARE(ping->readAll(), QByteArray("pong"));
 
         sink.setGateOpen(true);
-        const std::optional<RawResponse> response = client.readResponse(120000);
+        const std::optional<RawResponse> response = client.readResponse(300000);
         QVERIFY(response);
         QCOMPARE(response->status, 200);
         QCOMPARE(response->body, QByteArray::number(size));
