@@ -224,8 +224,13 @@ class TestShellSystem : public QObject
     void terminate(QProcess &process, QByteArray &log)
     {
         ::kill(pid_t(process.processId()), SIGTERM);
-        QVERIFY2(process.waitForFinished(kEndTimeoutMs), log.constData());
+        const bool ended = process.waitForFinished(kEndTimeoutMs);
         drain(process, log);
+        if (!ended) {
+            // A failure message is cut short: the end of the log says where it stopped.
+            qWarning().noquote() << "--- log (last lines):\n" << QString::fromUtf8(log.right(6000));
+            QFAIL("still running a minute after SIGTERM");
+        }
         QVERIFY2(process.exitStatus() == QProcess::NormalExit, log.constData());
         QCOMPARE(process.exitCode(), 0);
     }
