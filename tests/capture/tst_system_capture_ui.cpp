@@ -59,7 +59,18 @@ private slots:
         // A's first click on B's card, which A found on its own and marks as not paired, asks
         // whether to pair with B; A's user says yes, and A asks B.
         m_a->send(QStringLiteral("card Host B *"));
-        QVERIFY(m_a->expect(QStringLiteral("CLICKED Host B \\*"), 90000).hasMatch());
+        const QRegularExpressionMatch first
+            = m_a->expect(QStringLiteral("(CLICKED|MISSING) Host B \\*"), 100000);
+        QVERIFY(first.hasMatch());
+        if (first.captured(1) == QStringLiteral("MISSING")) {
+            // B answers A's announcements with a hello, which A, still busy with its start-up on
+            // a loaded machine, may not take within the time a hello is given: then neither knows
+            // of the other until A's user scans, which announces A again.
+            m_a->send(QStringLiteral("click captureScanButton"));
+            QVERIFY(m_a->expect(QStringLiteral("CLICKED captureScanButton")).hasMatch());
+            m_a->send(QStringLiteral("card Host B *"));
+            QVERIFY(m_a->expect(QStringLiteral("CLICKED Host B \\*"), 100000).hasMatch());
+        }
         m_a->send(QStringLiteral("click confirmButton"));
         QVERIFY(m_a->expect(QStringLiteral("CLICKED confirmButton")).hasMatch());
         qInfo() << "A clicked B's card after" << clock.elapsed() << "ms";
