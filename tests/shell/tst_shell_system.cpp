@@ -66,6 +66,10 @@ class TestShellSystem : public QObject
         env.insert(
             QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + root + "/no-bus");
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // Every start has an empty cache folder, so Mesa's shader cache only costs: its writer
+        // thread, which closing the display waits for, has kept an end past a minute on a loaded
+        // machine.
+        env.insert(QStringLiteral("MESA_SHADER_CACHE_DISABLE"), QStringLiteral("true"));
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->start(QStringLiteral(ORVANTA_EXECUTABLE), arguments);
@@ -80,7 +84,7 @@ class TestShellSystem : public QObject
     // Generous limits for a busy machine: the program's own pace decides, these only bound it.
     static constexpr int kLineTimeoutMs = 60000;
     static constexpr int kWindowTimeoutMs = 20000;
-    static constexpr int kEndTimeoutMs = 60000;
+    static constexpr int kEndTimeoutMs = 180000;
     // How long a second start may take to hand over to the running one and end.
     static constexpr int kSecondStartLimitMs = 5000;
     // How long a test goes on starting the program again until a start hands over.
@@ -229,7 +233,7 @@ class TestShellSystem : public QObject
         if (!ended) {
             // A failure message is cut short: the end of the log says where it stopped.
             qWarning().noquote() << "--- log (last lines):\n" << QString::fromUtf8(log.right(6000));
-            QFAIL("still running a minute after SIGTERM");
+            QFAIL("still running three minutes after SIGTERM");
         }
         QVERIFY2(process.exitStatus() == QProcess::NormalExit, log.constData());
         QCOMPARE(process.exitCode(), 0);
