@@ -27,16 +27,7 @@ class TestSystemCapture : public QObject
     }
 
 private slots:
-    // Either host's side may hold the reason a step failed.
-    void cleanup()
-    {
-        if (QTest::currentTestFailed()) {
-            for (PeerProcess *peer : { m_a.get(), m_b.get() }) {
-                if (peer)
-                    peer->showWhatHappened();
-            }
-        }
-    }
+    void cleanup() { HostProcess::showWhatHappenedOnFailure({ m_a.get(), m_b.get() }); }
 
     void initTestCase()
     {

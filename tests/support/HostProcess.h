@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -116,6 +118,17 @@ public:
         qWarning().noquote() << "--- host" << m_host << "events:\n" << m_lines.join(QLatin1Char('\n'));
         qWarning().noquote() << "--- host" << m_host << "log (last lines):\n"
                              << QString::fromUtf8(m_log.right(6000));
+    }
+
+    // After a failed test function: what every host printed, since either side may hold the reason.
+    static void showWhatHappenedOnFailure(std::initializer_list<const HostProcess *> hosts)
+    {
+        if (!QTest::currentTestFailed())
+            return;
+        for (const HostProcess *host : hosts) {
+            if (host)
+                host->showWhatHappened();
+        }
     }
 
 private:
