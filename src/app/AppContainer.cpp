@@ -261,7 +261,7 @@ OutgoingTransfers &AppContainer::outgoingTransfers()
         return std::make_unique<OutgoingTransfers>(
             OutgoingTransfers::Clients {
                 .announce = httpClients().longClient(), .transfer = httpClients().transferClient() },
-            fingerprintStore(), sendSessions(), transferProgress());
+            sendSessions(), transferProgress());
     });
 }
 
@@ -283,9 +283,9 @@ PairingRequester &AppContainer::pairingRequester()
 {
     return lazy(m_pairingRequester, [this] {
         return std::make_unique<PairingRequester>(pairedDevices(), peerClient(), httpClients().longClient(),
-            fingerprintStore(), notices(), m_localeSettings,
-            PairingRequesterLinks { .refreshDevice
-                = [this](Device device) { return nearbyDevices().refreshDevice(std::move(device)); } });
+            notices(), m_localeSettings, PairingRequesterLinks { .refreshDevice = [this](Device device) {
+                return nearbyDevices().refreshDevice(std::move(device));
+            } });
     });
 }
 
@@ -315,7 +315,6 @@ CaptureRequester &AppContainer::captureRequester()
         return std::make_unique<CaptureRequester>(
             CaptureRequester::Parts {
                 .longClient = httpClients().longClient(),
-                .fingerprints = fingerprintStore(),
                 .settings = settings(),
                 .notices = notices(),
                 .texts = m_localeSettings,
@@ -339,7 +338,6 @@ CaptureResponder &AppContainer::captureResponder()
             .gallery = gallery(),
             .outgoing = outgoingTransfers(),
             .longClient = httpClients().longClient(),
-            .fingerprints = fingerprintStore(),
             .names = captureNames(),
         });
     });

@@ -14,8 +14,8 @@ QCoro::Task<bool> askRunningInstanceToShow(const PreferencesStore &store, std::c
     url.setQuery(
         QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(store.instanceToken())));
     try {
-        // A store that pins nothing accepts the running instance's certificate, whatever it is:
-        // the request only ever goes to loopback, and the token is what the show route checks.
+        // The request expects no certificate, so the running instance's is accepted, whatever it
+        // is: the request only ever goes to loopback, and the token is what the show route checks.
         TlsFingerprintStore fingerprints;
         // The answer gets the same limit, so a service that takes the connection and never
         // answers cannot hold the start.

@@ -9,6 +9,7 @@
 #include "TaskWait.h"
 #include "core/platform/Delay.h"
 #include "core/records/CancelHandle.h"
+#include "core/records/Device.h"
 #include "protocol/client/HttpClient.h"
 #include "protocol/client/HttpError.h"
 #include "protocol/client/PeerErrorText.h"
@@ -180,59 +181,82 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(reply.body), m_own.certificateHash);
     }
 
-    // A pinned endpoint that shows another certificate is refused in the handshake: the request,
-    // body and all, never reaches its handler.
-    void pinnedEndpointWithAnotherCertificateGetsNothing()
+    // A request that expects another certificate than the one shown is refused in the handshake:
+    // the request, body and all, never reaches its handler. A device known without a fingerprint
+    // is answered by no certificate.
+    void requestExpectingAnotherCertificateSendsNothing_data()
     {
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("another device") << createStoredSecurityContext().certificateHash;
+        QTest::newRow("no fingerprint known") << QString();
+    }
+
+    void requestExpectingAnotherCertificateSendsNothing()
+    {
+        QFETCH(QString, expected);
         TestServer peer;
-        m_store.pinFingerprint(m_own.certificateHash, u"127.0.0.1"_qs, peer.server.serverPort());
-        const HttpError error = expectFailure(m_short->postJson(peer.url(u"/echo"_qs), "secret"));
+        const Device device {
+            .ip = u"127.0.0.1"_qs, .port = peer.server.serverPort(), .fingerprint = expected
+        };
+        // A request to a known device expects its certificate; here it goes to a route that counts.
+        HttpClientRequest request = HttpClientRequest::toDevice(device, ApiRoute::hello, "secret");
+        QCOMPARE(request.expectedFingerprint, std::optional(expected));
+        request.url = peer.url(u"/echo"_qs);
+        const HttpError error = expectFailure(m_short->send(std::move(request)));
         QCOMPARE(error.kind(), HttpError::Kind::connection);
+        QCOMPARE(error.message(),
+            u"The certificate of 127.0.0.1:%1 is not the one expected there"_qs.arg(
+                peer.server.serverPort()));
         QVERIFY(!error.reply());
         QCOMPARE(peer.handled, 0);
         QCOMPARE(m_store.observedFingerprint(u"127.0.0.1"_qs, peer.server.serverPort()),
             peer.identity.certificateHash);
     }
 
-    // A connection kept alive from before the pin made no decision for it; it must not carry a
-    // request pinned to another certificate.
-    void keptAliveConnectionIsNotReusedAgainstAPin()
+    // A connection kept alive makes no new handshake, so it carries only requests that expect
+    // what it was opened for: one opened without an expectation, or for the right certificate,
+    // never carries a request that expects another one.
+    void keptAliveConnectionCarriesOnlyItsOwnExpectation()
     {
         TestServer peer;
-        waitForTask(m_short->postJson(peer.url(u"/echo"_qs), "first"));
-        QCOMPARE(peer.handled, 1);
-        m_store.pinFingerprint(m_own.certificateHash, u"127.0.0.1"_qs, peer.server.serverPort());
-        const HttpError error = expectFailure(m_short->postJson(peer.url(u"/echo"_qs), "second"));
-        QCOMPARE(error.kind(), HttpError::Kind::connection);
-        QCOMPARE(peer.handled, 1);
+        const QString other = createStoredSecurityContext().certificateHash;
+        const auto echo = [&](std::optional<QString> expected, const QByteArray &body) {
+            return m_short->send(HttpClientRequest { .method = "POST",
+                .url = peer.url(u"/echo"_qs),
+                .expectedFingerprint = expected,
+                .body = body });
+        };
+        QCOMPARE(waitForTask(echo(std::nullopt, "first")).body, QByteArray("first"));
+        QCOMPARE(expectFailure(echo(other, "second")).kind(), HttpError::Kind::connection);
+        QCOMPARE(waitForTask(echo(peer.identity.certificateHash, "third")).body, QByteArray("third"));
+        QCOMPARE(expectFailure(echo(other, "fourth")).kind(), HttpError::Kind::connection);
+        QCOMPARE(peer.handled, 2);
+        // Refusals leave nothing behind: the right certificate is still answered, in any case.
+        QCOMPARE(
+            waitForTask(echo(peer.identity.certificateHash.toUpper(), "fifth")).body, QByteArray("fifth"));
     }
 
-    // Dropping the kept-alive connections for a pinned endpoint leaves the other exchanges of the
-    // same client alone: the slow one in flight still gets its answer, and new ones go out.
-    void freshConnectionSparesTheExchangesInFlight()
-    {
-        TestServer slowPeer;
-        TestServer pinnedPeer;
-        const std::unique_ptr<HttpClient> client = createHttpClient(2s, m_own, m_store, 10s);
-        waitForTask(client->postJson(pinnedPeer.url(u"/echo"_qs), "kept alive"));
-        QCoro::Task<HttpReply> slow = client->get(slowPeer.url(u"/slow"_qs));
-        QVERIFY(spinUntil([&] { return slowPeer.handled == 1; }));
-
-        m_store.pinFingerprint(m_own.certificateHash, u"127.0.0.1"_qs, pinnedPeer.server.serverPort());
-        QCOMPARE(expectFailure(client->postJson(pinnedPeer.url(u"/echo"_qs), "refused")).kind(),
-            HttpError::Kind::connection);
-        QCOMPARE(pinnedPeer.handled, 1);
-        QCOMPARE(waitForTask(client->postJson(slowPeer.url(u"/echo"_qs), "meanwhile")).body,
-            QByteArray("meanwhile"));
-        QCOMPARE(waitForTask(std::move(slow)).status, 200);
-    }
-
-    void pinnedEndpointWithThePinnedCertificateAnswers()
+    // Requests to one address that run at the same time and expect different certificates each
+    // get their own decision: the right ones are answered, the others send nothing.
+    void concurrentRequestsToOneAddressDecideApart()
     {
         TestServer peer;
-        m_store.pinFingerprint(
-            peer.identity.certificateHash.toUpper(), u"127.0.0.1"_qs, peer.server.serverPort());
-        QCOMPARE(waitForTask(m_short->postJson(peer.url(u"/echo"_qs), "x")).body, QByteArray("x"));
+        const QString other = createStoredSecurityContext().certificateHash;
+        std::vector<QCoro::Task<HttpReply>> right;
+        std::vector<QCoro::Task<HttpReply>> wrong;
+        for (int i = 0; i < 3; ++i) {
+            right.push_back(m_short->send(HttpClientRequest { .method = "POST",
+                .url = peer.url(u"/echo"_qs),
+                .expectedFingerprint = peer.identity.certificateHash,
+                .body = QByteArray::number(i) }));
+            wrong.push_back(m_short->send(HttpClientRequest {
+                .method = "POST", .url = peer.url(u"/echo"_qs), .expectedFingerprint = other, .body = "x" }));
+        }
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(waitForTask(std::move(right[i])).body, QByteArray::number(i));
+            QCOMPARE(expectFailure(std::move(wrong[i])).kind(), HttpError::Kind::connection);
+        }
+        QCOMPARE(peer.handled, 3);
     }
 
     void errorAnswerCarriesTheReply()

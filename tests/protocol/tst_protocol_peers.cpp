@@ -1,5 +1,5 @@
 // Two instances in one process, each with its own folder, identity and server on 127.0.0.1,
-// talking through their pinned clients.
+// talking through their clients, which expect the certificate of the device they ask for.
 
 #include <QTcpServer>
 #include <QtTest>
@@ -18,6 +18,28 @@
 #include "protocol/security/DeviceIdentity.h"
 #include "protocol/server/http/HttpRequest.h"
 #include "protocol/server/http/HttpServer.h"
+
+// A server with an identity of its own whose info and hello answers claim another fingerprint.
+struct Impostor
+{
+    StoredSecurityContext identity = createStoredSecurityContext(QStringLiteral("Impostor"));
+    HttpServer server;
+
+    explicit Impostor(const QString &claimedFingerprint)
+    {
+        server.setTlsIdentityPem(toPrivateKeyPem(identity.privateKey).toLatin1(),
+            toCertificatePem(identity.certificate).toLatin1());
+        const QByteArray claim = toJsonBytes(RegisterDto { .alias = QStringLiteral("Bob"),
+            .fingerprint = claimedFingerprint,
+            .version = QStringLiteral("K10") });
+        const auto answer = [claim](HttpRequest &) -> QCoro::Task<HttpResponse> {
+            co_return HttpResponse { 200, "application/json", claim };
+        };
+        server.addRoute("GET", QStringLiteral("/zunaro/remote/info"), answer);
+        server.addRoute("POST", QStringLiteral("/zunaro/remote/hello"), answer);
+        server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    }
+};
 
 class TestProtocolPeers : public QObject
 {
@@ -105,51 +127,44 @@ private Q_SLOTS:
             waitForTask(alice().requestInfo(false, localhost(), bobPort(), m_bob->fingerprint().toUpper())));
     }
 
-    // Another instance than the expected one: with a pin the handshake is refused and nothing
-    // is logged for an info request. (Bob is asked by name here: pins and kept-alive
-    // connections belong to the endpoint as written, and 127.0.0.1 already has Bob pinned.)
+    // Another instance than the expected one: the handshake is refused and nothing is logged for
+    // an info request. Alice's request that expects Bob at the same address, sent beside it, is
+    // not disturbed by it.
     void infoFromAnotherInstanceThanExpected()
     {
         const QString someoneElse = QString(40, QLatin1Char('e'));
-        QVERIFY(
-            !waitForTask(alice().requestInfo(false, QStringLiteral("localhost"), bobPort(), someoneElse)));
+        QCoro::Task<std::optional<Device>> wrong
+            = alice().requestInfo(false, localhost(), bobPort(), someoneElse);
+        QCoro::Task<std::optional<Device>> right
+            = alice().requestInfo(false, localhost(), bobPort(), m_bob->fingerprint());
+        QVERIFY(!waitForTask(std::move(wrong)));
+        QVERIFY(waitForTask(std::move(right)));
         QVERIFY(networkLogLines().isEmpty());
     }
 
-    // Without a pin the handshake passes, and the body's claim is what gives the peer away.
+    // The certificate is the expected one, and the body's claim is what gives the peer away.
     void infoThatClaimsAnotherFingerprint()
     {
-        QVERIFY(!waitForTask(alice().requestInfo(false, localhost(), bobPort(), m_alice->fingerprint())));
+        Impostor impostor(m_bob->fingerprint());
+        QVERIFY(!waitForTask(alice().requestInfo(
+            false, localhost(), impostor.server.serverPort(), impostor.identity.certificateHash)));
         QCOMPARE(networkLogLines(),
             QStringList { QStringLiteral("[TCP] Device fingerprint mismatch from 127.0.0.1: "
                                          "expected %1, got %2")
-                              .arg(m_alice->fingerprint(), m_bob->fingerprint()) });
+                              .arg(impostor.identity.certificateHash, m_bob->fingerprint()) });
     }
 
     // A server that describes itself with Bob's fingerprint but cannot show Bob's certificate.
     void peerWhoseBodyContradictsItsCertificate()
     {
-        const StoredSecurityContext liar = createStoredSecurityContext(QStringLiteral("Liar"));
-        HttpServer server;
-        server.setTlsIdentityPem(
-            toPrivateKeyPem(liar.privateKey).toLatin1(), toCertificatePem(liar.certificate).toLatin1());
-        const QByteArray claim = toJsonBytes(RegisterDto { .alias = QStringLiteral("Bob"),
-            .fingerprint = m_bob->fingerprint(),
-            .version = QStringLiteral("K10") });
-        const auto answer = [claim](HttpRequest &) -> QCoro::Task<HttpResponse> {
-            co_return HttpResponse { 200, "application/json", claim };
-        };
-        server.addRoute("GET", QStringLiteral("/zunaro/remote/info"), answer);
-        server.addRoute("POST", QStringLiteral("/zunaro/remote/hello"), answer);
-        server.listen(QHostAddress(localhost()), 0);
-
-        QVERIFY(!waitForTask(alice().requestInfo(false, localhost(), server.serverPort())));
+        Impostor impostor(m_bob->fingerprint());
+        QVERIFY(!waitForTask(alice().requestInfo(false, localhost(), impostor.server.serverPort())));
         const QString mismatch
             = QStringLiteral("[TCP] Certificate fingerprint mismatch from 127.0.0.1: expected DTO "
                              "%1, observed TLS %2")
-                  .arg(m_bob->fingerprint(), liar.certificateHash);
+                  .arg(m_bob->fingerprint(), impostor.identity.certificateHash);
         QCOMPARE(networkLogLines(), QStringList { mismatch });
-        QVERIFY(!waitForTask(alice().sendHello(std::nullopt, localhost(), server.serverPort())));
+        QVERIFY(!waitForTask(alice().sendHello(std::nullopt, localhost(), impostor.server.serverPort())));
         QCOMPARE(networkLogLines().last(), mismatch);
     }
 
@@ -288,8 +303,8 @@ private Q_SLOTS:
         m_bob->container().settings().setBlockUnpaired(false);
     }
 
-    // The pinned hello never reaches an endpoint that shows another certificate; the failure
-    // is logged with its reason.
+    // A hello that expects another certificate never reaches the endpoint; the failure is logged
+    // with its reason.
     void helloToTheWrongDevice()
     {
         QVERIFY(

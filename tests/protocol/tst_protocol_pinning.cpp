@@ -1,15 +1,11 @@
-// The handshake decision of the fingerprint store: first contact, pins, their expiry, letter
-// case, and the memory of what each endpoint showed.
+// The handshake decision of the fingerprint store: a request's expected certificate, letter case,
+// first contact, and the memory of what each endpoint showed.
 
 #include <QtTest>
 
-#include "core/records/Device.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
 #include "protocol/client/TlsFingerprintStore.h"
-
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 const QString kA = QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
@@ -22,89 +18,62 @@ class TestProtocolPinning : public QObject
 {
     Q_OBJECT
 
-    Clock::time_point m_now = Clock::time_point(std::chrono::hours(1000));
-    TlsFingerprintStore::Clock clock()
+private Q_SLOTS:
+    void decision_data()
     {
-        return [this] { return m_now; };
+        QTest::addColumn<QString>("presented");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("first contact: anything") << kB << std::optional<QString>() << true;
+        QTest::newRow("the expected one") << kA << std::optional(kA) << true;
+        QTest::newRow("another one") << kB << std::optional(kA) << false;
+        QTest::newRow("expected in upper case") << kA << std::optional(kA.toUpper()) << true;
+        QTest::newRow("presented in upper case") << kA.toUpper() << std::optional(kA) << true;
+        // A device known without a fingerprint is answered by nobody.
+        QTest::newRow("empty expectation") << kA << std::optional(QString()) << false;
+        QTest::newRow("nothing presented") << QString() << std::optional(QString()) << false;
     }
 
-private Q_SLOTS:
-    void firstContactIsAcceptedAndObserved()
+    // Every handshake is decided by the request's own expectation, and recorded whatever the
+    // decision: a refused certificate is still what the endpoint showed.
+    void decision()
     {
-        TlsFingerprintStore store(clock());
-        QVERIFY(!store.observedFingerprint(kHost, kPort));
-        QVERIFY(store.checkPeerFingerprint(kA.toUpper(), kHost, kPort));
-        QCOMPARE(store.observedFingerprint(kHost, kPort), kA);
+        QFETCH(QString, presented);
+        QFETCH(std::optional<QString>, expected);
+        QFETCH(bool, accepted);
+        TlsFingerprintStore store;
+        QCOMPARE(store.checkPeerFingerprint(presented, kHost, kPort, expected), accepted);
+        QCOMPARE(TlsFingerprintStore::isExpected(presented, expected), accepted);
+        QCOMPARE(store.observedFingerprint(kHost, kPort), presented.toLower());
+    }
+
+    // Nothing is remembered between requests but what was observed: an expectation of one
+    // request does not restrict the next one to the same endpoint.
+    void expectationsDoNotOutliveTheirRequest()
+    {
+        TlsFingerprintStore store;
+        QVERIFY(store.checkPeerFingerprint(kA, kHost, kPort, kA));
+        QVERIFY(store.checkPeerFingerprint(kB, kHost, kPort, std::nullopt));
+        QVERIFY(store.checkPeerFingerprint(kB, kHost, kPort, kB));
+        QVERIFY(!store.checkPeerFingerprint(kB, kHost, kPort, kA));
         // The key is the endpoint: another port of the same host is another endpoint.
         QVERIFY(!store.observedFingerprint(kHost, kPort + 1));
         QCOMPARE(
             TlsFingerprintStore::endpointKey(QStringLiteral("Host.LAN"), 5), QStringLiteral("host.lan:5"));
     }
 
-    void pinRefusesOtherCertificatesButRecordsThem()
-    {
-        TlsFingerprintStore store(clock());
-        store.pinFingerprint(kA, kHost, kPort);
-        QVERIFY(!store.checkPeerFingerprint(kB, kHost, kPort));
-        QCOMPARE(store.observedFingerprint(kHost, kPort), kB);
-        QVERIFY(store.checkPeerFingerprint(kA, kHost, kPort));
-        // Other endpoints are not restricted.
-        QVERIFY(store.checkPeerFingerprint(kB, kHost, kPort + 1));
-    }
-
-    void pinsIgnoreLetterCase()
-    {
-        TlsFingerprintStore store(clock());
-        store.pinFingerprint(kA.toUpper(), kHost.toUpper(), kPort);
-        QVERIFY(store.checkPeerFingerprint(kA, kHost, kPort));
-        QVERIFY(store.pinsAllow(kA.toUpper(), kHost, kPort));
-    }
-
-    void pinsExpireAfter120Seconds()
-    {
-        TlsFingerprintStore store(clock());
-        const Clock::time_point start = m_now;
-        store.pinFingerprint(kA, kHost, kPort);
-
-        m_now = start + 120s; // expiry equals now: still live
-        QVERIFY(store.hasLivePins(kHost, kPort));
-        QVERIFY(!store.checkPeerFingerprint(kB, kHost, kPort));
-
-        m_now = start + 120s + 1us;
-        QVERIFY(!store.hasLivePins(kHost, kPort));
-        QVERIFY(store.pinsAllow(kB, kHost, kPort));
-        QVERIFY(store.checkPeerFingerprint(kB, kHost, kPort));
-    }
-
-    void repeatedPinExtendsAndPinsAddUp()
-    {
-        TlsFingerprintStore store(clock());
-        const Clock::time_point start = m_now;
-        store.pinFingerprint(kA, kHost, kPort);
-        m_now = start + 100s;
-        store.pinFingerprint(kA, kHost, kPort);
-        store.pinDeviceFingerprint(Device { .ip = kHost, .port = kPort, .fingerprint = kB });
-        QVERIFY(store.checkPeerFingerprint(kA, kHost, kPort));
-        QVERIFY(store.checkPeerFingerprint(kB, kHost, kPort));
-        QVERIFY(!store.checkPeerFingerprint(QString(40, QLatin1Char('c')), kHost, kPort));
-
-        m_now = start + 219s;
-        QVERIFY(!store.checkPeerFingerprint(QString(40, QLatin1Char('c')), kHost, kPort));
-        m_now = start + 221s;
-        QVERIFY(store.checkPeerFingerprint(QString(40, QLatin1Char('c')), kHost, kPort));
-    }
-
     void observedIsClearedAtTheLimit()
     {
         NetworkLogNotifier log(&processNetworkLog());
         log.clear();
-        TlsFingerprintStore store(clock());
+        TlsFingerprintStore store;
         for (int i = 0; i < TlsFingerprintStore::kObservedLimit; ++i)
-            store.checkPeerFingerprint(kA, QStringLiteral("10.0.%1.%2").arg(i / 256).arg(i % 256), kPort);
+            store.checkPeerFingerprint(
+                kA, QStringLiteral("10.0.%1.%2").arg(i / 256).arg(i % 256), kPort, std::nullopt);
         QCOMPARE(store.observedFingerprint(QStringLiteral("10.0.0.0"), kPort), kA);
         QVERIFY(!store.checkObservedFingerprint(QStringLiteral("10.0.0.0"), kPort, kB));
 
-        store.checkPeerFingerprint(kA, QStringLiteral("10.1.0.0"), kPort); // the 257th endpoint
+        store.checkPeerFingerprint(kA, QStringLiteral("10.1.0.0"), kPort, std::nullopt); // the 257th endpoint
         QVERIFY(!store.observedFingerprint(QStringLiteral("10.0.0.0"), kPort));
         QCOMPARE(store.observedFingerprint(QStringLiteral("10.1.0.0"), kPort), kA);
         // An entry that was lost cannot contradict a claim.
@@ -115,11 +84,11 @@ private Q_SLOTS:
     {
         NetworkLogNotifier log(&processNetworkLog());
         log.clear();
-        TlsFingerprintStore store(clock());
+        TlsFingerprintStore store;
         QVERIFY(store.checkObservedFingerprint(kHost, kPort, kB)); // nothing observed yet
         QVERIFY(log.state().isEmpty());
 
-        store.checkPeerFingerprint(kA, kHost, kPort);
+        store.checkPeerFingerprint(kA, kHost, kPort, std::nullopt);
         QVERIFY(store.checkObservedFingerprint(kHost, kPort, kA.toUpper()));
         QVERIFY(!store.checkObservedFingerprint(kHost, kPort, QStringLiteral("BBBB\nforged")));
         QCOMPARE(log.state().size(), 1);

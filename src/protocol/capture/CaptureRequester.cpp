@@ -19,7 +19,6 @@
 #include "protocol/client/HttpClient.h"
 #include "protocol/client/HttpError.h"
 #include "protocol/client/PeerErrorText.h"
-#include "protocol/client/TlsFingerprintStore.h"
 
 CaptureRequester::CaptureRequester(Parts parts, CaptureRequesterLinks links, QObject *parent)
     : QObject(parent)
@@ -62,12 +61,12 @@ QCoro::Task<void> CaptureRequester::requestCapture(
         QStringLiteral("[TCP] Sending /CAPTURE:%1 to %2, %3")
             .arg(captureMode != 0 ? QStringLiteral("WINDOW") : QStringLiteral("SCREEN"), alias, device.ip));
 
-    // Only the computer that was paired may receive the token.
-    m_parts.fingerprints.pinDeviceFingerprint(device);
     std::optional<HttpError> failure;
     try {
-        const HttpReply reply = co_await m_parts.longClient.postJson(
-            QUrl(deviceRouteUrl(ApiRoute::capture, device)), toJsonBytes(dto));
+        // Only the computer that was paired may receive the token.
+        QCoro::Task<HttpReply> exchange = m_parts.longClient.send(
+            HttpClientRequest::toDevice(device, ApiRoute::capture, toJsonBytes(dto)));
+        const HttpReply reply = co_await exchange;
         if (self)
             addNetworkLog(QStringLiteral("[TCP] Capture response from %1: %2").arg(alias).arg(reply.status));
         co_return;

@@ -16,7 +16,6 @@ class HttpError;
 class LocaleSettings;
 class NoticeCenter;
 class SettingsNotifier;
-class TlsFingerprintStore;
 
 // What the requester reaches of pairing and discovery.
 struct CaptureRequesterLinks
@@ -38,7 +37,6 @@ public:
     struct Parts
     {
         HttpClient &longClient;
-        TlsFingerprintStore &fingerprints;
         SettingsNotifier &settings;
         NoticeCenter &notices;
         LocaleSettings &texts;

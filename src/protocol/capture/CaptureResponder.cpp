@@ -18,7 +18,6 @@
 #include "protocol/capture/CaptureNames.h"
 #include "protocol/client/HttpClient.h"
 #include "protocol/client/PeerErrorText.h"
-#include "protocol/client/TlsFingerprintStore.h"
 #include "protocol/transfer/OutgoingTransfers.h"
 
 namespace {
@@ -112,12 +111,11 @@ QCoro::Task<void> CaptureResponder::sendCaptureFailed(QString captureId, QString
     const QString alias = logSafe(target.alias);
     addNetworkLog(QStringLiteral("[TCP] Sending /NOTIFY:%1 to %2, %3").arg(dto.code).arg(alias, target.ip));
     QPointer<CaptureResponder> self(this);
-    // The token goes only to the device it was issued by.
-    m_parts.fingerprints.pinDeviceFingerprint(target);
     std::exception_ptr failure;
     try {
-        QCoro::Task<HttpReply> posting
-            = m_parts.longClient.postJson(QUrl(deviceRouteUrl(ApiRoute::notify, target)), toJsonBytes(dto));
+        // The token goes only to the device it was issued by.
+        QCoro::Task<HttpReply> posting = m_parts.longClient.send(
+            HttpClientRequest::toDevice(target, ApiRoute::notify, toJsonBytes(dto)));
         co_await posting;
     } catch (...) {
         failure = std::current_exception();

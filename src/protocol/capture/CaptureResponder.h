@@ -14,7 +14,6 @@ class GalleryNotifier;
 class HttpClient;
 class OutgoingTransfers;
 class SettingsNotifier;
-class TlsFingerprintStore;
 
 // The computer that is asked for a capture: once the request has been answered, it captures
 // itself and sends the picture back to the requester as a transfer of its own, or tells the
@@ -30,7 +29,6 @@ public:
         GalleryNotifier &gallery;
         OutgoingTransfers &outgoing;
         HttpClient &longClient;
-        TlsFingerprintStore &fingerprints;
         CaptureNames &names;
     };
 

@@ -70,17 +70,18 @@ public:
         connect(&m_timer, &QTimer::timeout, this, &ExchangeWatch::onTimeout);
         startTimer(m_options.connectTimeout);
 
-        connect(reply, &QNetworkReply::sslErrors, this, [this, &store](const QList<QSslError> &errors) {
-            QSslCertificate certificate = m_reply->sslConfiguration().peerCertificate();
-            if (certificate.isNull() && !errors.isEmpty())
-                certificate = errors.first().certificate();
-            if (!certificate.isNull()
-                && store.checkPeerCertificate(certificate, m_url.host(), m_url.port(443))) {
-                m_reply->ignoreSslErrors();
-            } else {
-                m_certificateRefused = true;
-            }
-        });
+        connect(reply, &QNetworkReply::sslErrors, this,
+            [this, &store, expected = request.expectedFingerprint](const QList<QSslError> &errors) {
+                QSslCertificate certificate = m_reply->sslConfiguration().peerCertificate();
+                if (certificate.isNull() && !errors.isEmpty())
+                    certificate = errors.first().certificate();
+                if (!certificate.isNull()
+                    && store.checkPeerCertificate(certificate, m_url.host(), m_url.port(443), expected)) {
+                    m_reply->ignoreSslErrors();
+                } else {
+                    m_certificateRefused = true;
+                }
+            });
         connect(reply, &QNetworkReply::encrypted, this, [this] {
             m_connected = true;
             enter(Phase::sending);
@@ -252,8 +253,11 @@ HttpClient::HttpClient(
     m_tls = QSslConfiguration::defaultConfiguration();
     m_tls.setProtocol(QSsl::TlsV1_2OrLater);
     // No authority is trusted, so every certificate a peer shows comes to the fingerprint store.
+    // The peer verify name keeps connections apart (send()); it is no host name, so it is not
+    // sent as the server name either.
     m_tls.setCaCertificates({});
     m_tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_tls.setSslOption(QSsl::SslOptionDisableServerNameIndication, true);
     if (identity) {
         m_tls.setLocalCertificate(identity->certificate);
         m_tls.setPrivateKey(identity->privateKey);
@@ -282,35 +286,6 @@ QNetworkAccessManager &HttpClient::manager()
     return *m_manager;
 }
 
-void HttpClient::retireManager()
-{
-    // Clearing the manager's connection cache would stop its HTTP thread and with it every
-    // exchange in flight; a new manager starts without kept-alive connections instead, and the
-    // old one goes once its last exchange has ended.
-    QNetworkAccessManager *retired = std::exchange(m_manager, nullptr);
-    if (retired && !m_exchangesInFlight.contains(retired))
-        retired->deleteLater();
-}
-
-HttpClient::ManagerUse::ManagerUse(HttpClient &client, QNetworkAccessManager &manager)
-    : m_client(&client)
-    , m_manager(&manager)
-{
-    ++client.m_exchangesInFlight[m_manager];
-}
-
-HttpClient::ManagerUse::~ManagerUse()
-{
-    if (!m_client)
-        return;
-    const auto count = m_client->m_exchangesInFlight.find(m_manager);
-    if (count != m_client->m_exchangesInFlight.end() && --count.value() == 0) {
-        m_client->m_exchangesInFlight.erase(count);
-        if (m_manager != m_client->m_manager)
-            m_manager->deleteLater();
-    }
-}
-
 QCoro::Task<HttpReply> HttpClient::get(const QUrl &url)
 {
     return send(HttpClientRequest { .method = "GET", .url = url });
@@ -324,22 +299,17 @@ QCoro::Task<HttpReply> HttpClient::postJson(const QUrl &url, const QByteArray &j
 QCoro::Task<HttpReply> HttpClient::send(HttpClientRequest request)
 {
     const QString url = request.url.toString();
-    const QString host = request.url.host();
-    const int port = request.url.port(443);
     if (request.cancelHandle && request.cancelHandle->isCancelled())
         throw HttpError(HttpError::Kind::canceled, QStringLiteral("The request was canceled"), url);
 
-    // A kept-alive connection makes no new handshake. When the endpoint last showed a
-    // certificate that its live pins exclude, such a connection may lead to the wrong peer, so
-    // the request has to open a fresh one.
-    if (m_store.hasLivePins(host, port)) {
-        const std::optional<QString> observed = m_store.observedFingerprint(host, port);
-        if (observed && !m_store.pinsAllow(*observed, host, port))
-            retireManager();
-    }
-
     QNetworkRequest networkRequest(request.url);
     networkRequest.setSslConfiguration(m_tls);
+    // A kept-alive connection makes no new handshake, so it must only ever carry requests that
+    // its own handshake decided for. Qt keeps connections apart by the peer verify name: each
+    // expectation gets connections of its own, and two requests to one address that expect
+    // different certificates never meet on one connection.
+    if (request.expectedFingerprint)
+        networkRequest.setPeerVerifyName(QStringLiteral("expect-") + request.expectedFingerprint->toLower());
     networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     networkRequest.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -359,7 +329,6 @@ QCoro::Task<HttpReply> HttpClient::send(HttpClientRequest request)
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
 
     QNetworkAccessManager &network = manager();
-    const ManagerUse use(*this, network);
     const QPointer<HttpClient> self(this);
     const ReplyHandle reply(request.bodyDevice
             ? network.sendCustomRequest(networkRequest, request.method, request.bodyDevice)
@@ -405,9 +374,9 @@ QCoro::Task<HttpReply> HttpClient::send(HttpClientRequest request)
     }
 
     HttpReply answer = readReply(*reply.get(), status);
-    // The decision was made at the handshake; a reply from a connection opened before a pin
-    // came is checked here, so that no answer of an unpinned certificate gets through.
-    if (!answer.peerFingerprint.isEmpty() && !m_store.pinsAllow(answer.peerFingerprint, host, port)) {
+    // The handshake decided already; the answer's own certificate is checked again, so that no
+    // answer of another certificate gets through, whatever connection it came on.
+    if (!TlsFingerprintStore::isExpected(answer.peerFingerprint, request.expectedFingerprint)) {
         throw HttpError(HttpError::Kind::connection,
             QStringLiteral("The certificate of %1 is not the one expected there")
                 .arg(endpointText(request.url)),

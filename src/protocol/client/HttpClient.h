@@ -1,16 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-#include <QHash>
-#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -18,32 +13,18 @@
 
 #include "core/records/StoredSecurityContext.h"
 #include "protocol/client/HttpClientOptions.h"
+#include "protocol/client/HttpClientRequest.h"
 #include "protocol/client/HttpReply.h"
 
-class CancelHandle;
-class QIODevice;
 class QNetworkAccessManager;
 class TlsFingerprintStore;
 
-// One request to a peer.
-struct HttpClientRequest
-{
-    QByteArray method = "GET";
-    QUrl url;
-    QByteArray body;
-    // A body read from a device instead of `body` (an upload from a file); it must stay open
-    // until the request has ended and know its size.
-    QIODevice *bodyDevice = nullptr;
-    // Content-Type defaults to "application/json" when a body is sent.
-    QList<std::pair<QByteArray, QByteArray>> headers;
-    std::function<void(qint64 sent, qint64 total)> onUploadProgress;
-    std::shared_ptr<CancelHandle> cancelHandle;
-};
-
 // An HTTPS client for requests to peers. Peers present self-signed certificates, so no
 // certificate authority is trusted: every handshake reaches the TlsFingerprintStore, which
-// accepts or refuses the certificate (a pinned endpoint accepts only a pinned fingerprint).
-// A refused certificate ends the handshake before anything of the request is sent.
+// accepts the certificate only when it is the one the request expects (any, when it expects
+// none). A refused certificate ends the handshake before anything of the request is sent, and
+// the certificate of every answer is checked against the expectation once more. Requests that
+// expect different certificates never share a connection.
 //
 // This device's own key and certificate are offered to servers that ask for a client
 // certificate, which is how a peer's server learns who is calling.
@@ -73,35 +54,17 @@ public:
     const HttpClientOptions &options() const { return m_options; }
 
     QCoro::Task<HttpReply> send(HttpClientRequest request);
+    // Requests that expect no particular certificate: the first contact with a peer.
     QCoro::Task<HttpReply> get(const QUrl &url);
     QCoro::Task<HttpReply> postJson(const QUrl &url, const QByteArray &json);
 
 private:
-    // Counts an exchange against the manager it goes through, so that a retired manager is let
-    // go after its last exchange.
-    class ManagerUse
-    {
-    public:
-        ManagerUse(HttpClient &client, QNetworkAccessManager &manager);
-        ManagerUse(const ManagerUse &) = delete;
-        ManagerUse &operator=(const ManagerUse &) = delete;
-        ~ManagerUse();
-
-    private:
-        QPointer<HttpClient> m_client;
-        QNetworkAccessManager *m_manager;
-    };
-
     QNetworkAccessManager &manager();
-    // Later requests go through a new manager without kept-alive connections; exchanges in
-    // flight end on the old one.
-    void retireManager();
 
     HttpClientOptions m_options;
     TlsFingerprintStore &m_store;
     QSslConfiguration m_tls;
     QNetworkAccessManager *m_manager = nullptr;
-    QHash<QNetworkAccessManager *, int> m_exchangesInFlight;
 };
 
 // A client with the given limits that offers this device's identity and decides certificates

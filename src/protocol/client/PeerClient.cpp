@@ -79,10 +79,11 @@ QCoro::Task<std::optional<Device>> PeerClient::requestInfo(
     bool announce, QString ip, qint64 port, std::optional<QString> expectedFingerprint)
 {
     try {
-        if (expectedFingerprint)
-            m_parts.fingerprintStore.pinFingerprint(*expectedFingerprint, ip, port);
-        const HttpReply reply
-            = co_await m_parts.httpClients.shortClient().get(infoUrl(ip, port, ownFingerprint(), announce));
+        // With an expected fingerprint the handshake refuses any other certificate.
+        QCoro::Task<HttpReply> exchange = m_parts.httpClients.shortClient().send(
+            HttpClientRequest { .url = infoUrl(ip, port, ownFingerprint(), announce),
+                .expectedFingerprint = expectedFingerprint });
+        const HttpReply reply = co_await exchange;
         co_return acceptedDevice(reply, ip, port, expectedFingerprint);
     } catch (const std::exception &) {
         // Whatever went wrong, the device counts as unreachable; info checks leave no trace.
@@ -95,11 +96,14 @@ QCoro::Task<std::optional<Device>> PeerClient::sendHello(
 {
     try {
         const QUrl url(routeUrl(ApiRoute::hello, ip, port));
-        if (expectedFingerprint)
-            m_parts.fingerprintStore.pinFingerprint(*expectedFingerprint, ip, port);
         addNetworkLog(QStringLiteral("[TCP] Sending /HELLO to %1").arg(ip));
-        const HttpReply reply
-            = co_await m_parts.httpClients.shortClient().postJson(url, toJsonBytes(ownRegisterDto()));
+        QCoro::Task<HttpReply> exchange = m_parts.httpClients.shortClient().send(HttpClientRequest {
+            .method = "POST",
+            .url = url,
+            .expectedFingerprint = expectedFingerprint,
+            .body = toJsonBytes(ownRegisterDto()),
+        });
+        const HttpReply reply = co_await exchange;
         co_return acceptedDevice(reply, ip, port, expectedFingerprint);
     } catch (const std::exception &error) {
         addNetworkLog(QStringLiteral("[TCP] Failed /HELLO to %1: %2").arg(ip, logSafe(peerErrorText(error))));

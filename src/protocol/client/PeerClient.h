@@ -39,9 +39,8 @@ class PeerClient : public QObject
 public:
     explicit PeerClient(PeerClientParts parts, QObject *parent = nullptr);
 
-    // GET info. With an expected fingerprint the endpoint is pinned to it first, so that another
-    // certificate is refused in the handshake. With announce the peer is asked to look at us in
-    // turn.
+    // GET info. With an expected fingerprint only that certificate may answer: another one is
+    // refused in the handshake. With announce the peer is asked to look at us in turn.
     QCoro::Task<std::optional<Device>> requestInfo(
         bool announce, QString ip, qint64 port, std::optional<QString> expectedFingerprint = std::nullopt);
 

@@ -1,51 +1,40 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <map>
 #include <optional>
 
 #include <QHash>
 #include <QString>
 
 class QSslCertificate;
-struct Device;
 
-// Decides during each TLS handshake with a peer whether its certificate is accepted. Peers are
-// known by the SHA-1 fingerprint of their self-signed certificates, so no certificate authority
-// takes part: a handshake is accepted unless the endpoint has a live pin, and then only with a
-// pinned fingerprint. It also remembers which certificate each endpoint showed last, so that a
-// fingerprint a peer claims in a body can be compared with the one its handshake proved.
+// Decides during each TLS handshake with a peer whether its certificate is accepted, for the
+// certificate the request expects. Peers are known by the SHA-1 fingerprint of their self-signed
+// certificates, so no certificate authority takes part: a request that expects a fingerprint
+// (every request to a known device) accepts only that certificate; one that expects none (the
+// first contact with a peer found on the network) accepts any and learns who answered.
 //
-// One store serves the whole process (the start-up's single-instance client has one of its own).
-// Everything runs on the event loop, so the maps need no lock.
+// It also remembers which certificate each endpoint showed last, so that a fingerprint a peer
+// claims in a body can be compared with the one its handshake proved. One store serves the whole
+// process; everything runs on the event loop, so the map needs no lock.
 class TlsFingerprintStore
 {
 public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
-
-    static constexpr std::chrono::seconds kPinLifetime { 120 };
     static constexpr int kObservedLimit = 256;
-
-    explicit TlsFingerprintStore(Clock clock = &std::chrono::steady_clock::now);
 
     // "host:port" with the host in lower case.
     static QString endpointKey(const QString &host, qint64 port);
 
+    // Whether a certificate with this fingerprint is the one expected (letter case ignored);
+    // any certificate is when none is expected. The same rule decides the handshake and checks
+    // the certificate of the answer again.
+    static bool isExpected(const QString &fingerprint, const std::optional<QString> &expected);
+
     // The handshake decision for the certificate a server presented: records it as observed for
-    // the endpoint (also when it is refused), drops the endpoint's expired pins and accepts when
-    // no pin is left or the certificate is pinned.
-    bool checkPeerCertificate(const QSslCertificate &certificate, const QString &host, qint64 port);
-    bool checkPeerFingerprint(const QString &fingerprint, const QString &host, qint64 port);
-
-    // Whether a certificate with this fingerprint would pass the endpoint's live pins now; changes
-    // nothing. Used to check a reply again after its exchange.
-    bool pinsAllow(const QString &fingerprint, const QString &host, qint64 port) const;
-    bool hasLivePins(const QString &host, qint64 port) const;
-
-    // Restricts the endpoint to this fingerprint (and the others pinned there) for 120 s from now.
-    void pinFingerprint(const QString &fingerprint, const QString &host, qint64 port);
-    void pinDeviceFingerprint(const Device &device);
+    // the endpoint (also when it is refused) and accepts it when it is the expected one.
+    bool checkPeerCertificate(const QSslCertificate &certificate, const QString &host, qint64 port,
+        const std::optional<QString> &expected);
+    bool checkPeerFingerprint(
+        const QString &fingerprint, const QString &host, qint64 port, const std::optional<QString> &expected);
 
     std::optional<QString> observedFingerprint(const QString &host, qint64 port) const;
 
@@ -58,11 +47,5 @@ public:
         const std::optional<QString> &observedFingerprint);
 
 private:
-    using Expiries = std::map<QString, std::chrono::steady_clock::time_point>; // fingerprint -> expiry
-
-    void purgeExpiredPins();
-
-    Clock m_clock;
     QHash<QString, QString> m_observed;
-    QHash<QString, Expiries> m_pins;
 };

@@ -15,7 +15,6 @@
 #include "protocol/client/HttpError.h"
 #include "protocol/client/PeerClient.h"
 #include "protocol/client/PeerErrorText.h"
-#include "protocol/client/TlsFingerprintStore.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/pairing/PairingToken.h"
 
@@ -29,13 +28,12 @@ bool sameFingerprint(const QString &a, const QString &b)
 } // namespace
 
 PairingRequester::PairingRequester(PairedDevicesNotifier &pairedDevices, PeerClient &peerClient,
-    HttpClient &longClient, TlsFingerprintStore &fingerprints, NoticeCenter &notices, LocaleSettings &texts,
-    PairingRequesterLinks links, QObject *parent)
+    HttpClient &longClient, NoticeCenter &notices, LocaleSettings &texts, PairingRequesterLinks links,
+    QObject *parent)
     : QObject(parent)
     , m_pairedDevices(pairedDevices)
     , m_peerClient(peerClient)
     , m_longClient(longClient)
-    , m_fingerprints(fingerprints)
     , m_notices(notices)
     , m_texts(texts)
     , m_links(std::move(links))
@@ -103,17 +101,17 @@ QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
     const QString alias = logSafe(device.alias);
     const PairDto body { .info = m_peerClient.ownRegisterDto(), .pairId = token };
 
-    // The answer must come from the device that was asked: its certificate is the only one the
-    // handshake accepts.
-    m_fingerprints.pinDeviceFingerprint(device);
     addNetworkLog(QStringLiteral("[TCP] Sending /PAIR to %1, %2").arg(alias, device.ip));
     showSnack(text(u"messages.pairingRequestSent", name));
 
     HttpReply reply;
     std::optional<HttpError> failure;
     try {
-        reply
-            = co_await m_longClient.postJson(QUrl(deviceRouteUrl(ApiRoute::pair, device)), toJsonBytes(body));
+        // The answer must come from the device that was asked: its certificate is the only one
+        // that may answer.
+        QCoro::Task<HttpReply> exchange
+            = m_longClient.send(HttpClientRequest::toDevice(device, ApiRoute::pair, toJsonBytes(body)));
+        reply = co_await exchange;
     } catch (const HttpError &error) {
         failure = error;
     } catch (const std::exception &error) {
@@ -148,18 +146,11 @@ QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
     } catch (const std::exception &) {
         answer.reset();
     }
-    // The certificate of this very exchange, else the one the endpoint showed last.
-    const std::optional<QString> presented = reply.peerFingerprint.isEmpty()
-        ? m_fingerprints.observedFingerprint(device.ip, device.port)
-        : std::optional<QString>(reply.peerFingerprint);
-    std::optional<QString> mismatch;
-    if (answer && !sameFingerprint(answer->info.fingerprint, device.fingerprint))
-        mismatch = logSafe(answer->info.fingerprint);
-    else if (answer && presented && !sameFingerprint(*presented, device.fingerprint))
-        mismatch = *presented;
-    if (mismatch) {
+    // The certificate was the device's (the client let no other answer); the description in the
+    // body must be the device's too.
+    if (answer && !sameFingerprint(answer->info.fingerprint, device.fingerprint)) {
         addNetworkLog(QStringLiteral("[TCP] Pairing fingerprint mismatch from %1: expected %2, got %3")
-                          .arg(alias, device.fingerprint, *mismatch));
+                          .arg(alias, device.fingerprint, logSafe(answer->info.fingerprint)));
         answer.reset();
     }
     if (!answer || answer->pairId.isEmpty()) {

@@ -15,7 +15,6 @@ class LocaleSettings;
 class NoticeCenter;
 class PairedDevicesNotifier;
 class PeerClient;
-class TlsFingerprintStore;
 
 // What the requester reaches of discovery. Without a refresh a device that cannot be reached
 // counts as offline.
@@ -43,8 +42,7 @@ class PairingRequester : public QObject
 
 public:
     PairingRequester(PairedDevicesNotifier &pairedDevices, PeerClient &peerClient, HttpClient &longClient,
-        TlsFingerprintStore &fingerprints, NoticeCenter &notices, LocaleSettings &texts,
-        PairingRequesterLinks links, QObject *parent = nullptr);
+        NoticeCenter &notices, LocaleSettings &texts, PairingRequesterLinks links, QObject *parent = nullptr);
 
     void setScreens(PairingRequesterScreens screens);
 
@@ -63,7 +61,6 @@ private:
     PairedDevicesNotifier &m_pairedDevices;
     PeerClient &m_peerClient;
     HttpClient &m_longClient;
-    TlsFingerprintStore &m_fingerprints;
     NoticeCenter &m_notices;
     LocaleSettings &m_texts;
     PairingRequesterLinks m_links;

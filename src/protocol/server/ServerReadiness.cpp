@@ -29,7 +29,8 @@ QCoro::Task<void> waitUntilServerReady(const QString &ownFingerprint, quint16 po
     for (int attempt = 0; attempt < kTries; ++attempt) {
         if (attempt > 0)
             co_await delayMillis(kPauseMillis);
-        // A store of its own has no pins, so any certificate is accepted.
+        // The probe expects no certificate, so any is accepted; a store of its own keeps what it
+        // sees out of the program's memory of its peers.
         TlsFingerprintStore acceptAnything;
         HttpClient client(options, acceptAnything, std::nullopt);
         try {

@@ -19,7 +19,6 @@
 #include "protocol/client/HttpClient.h"
 #include "protocol/client/HttpError.h"
 #include "protocol/client/PeerErrorText.h"
-#include "protocol/client/TlsFingerprintStore.h"
 #include "protocol/transfer/SendSessionsNotifier.h"
 #include "protocol/transfer/TransferProgressNotifier.h"
 #include "protocol/transfer/UploadPlan.h"
@@ -79,10 +78,9 @@ struct OutgoingTransfers::UploadRun
     bool hadErrors = false;
 };
 
-OutgoingTransfers::OutgoingTransfers(Clients clients, TlsFingerprintStore &fingerprints,
-    SendSessionsNotifier &sessions, TransferProgressNotifier &progress)
+OutgoingTransfers::OutgoingTransfers(
+    Clients clients, SendSessionsNotifier &sessions, TransferProgressNotifier &progress)
     : m_clients(clients)
-    , m_fingerprints(fingerprints)
     , m_sessions(sessions)
     , m_progress(progress)
 { }
@@ -92,7 +90,6 @@ QCoro::Task<void> OutgoingTransfers::sendFilesToDevice(
 {
     const std::weak_ptr<const bool> alive = m_alive;
     auto cancelHandle = std::make_shared<CancelHandle>();
-    m_fingerprints.pinDeviceFingerprint(target);
 
     std::map<QString, SendingFile> sendingFiles;
     for (const CrossFile &file : files) {
@@ -121,12 +118,11 @@ QCoro::Task<void> OutgoingTransfers::sendFilesToDevice(
     try {
         // Named tasks throughout: GCC 12 mishandles temporaries in a co_await expression whose
         // result owns resources.
-        QCoro::Task<HttpReply> exchange = m_clients.announce.send(HttpClientRequest {
-            .method = "POST",
-            .url = QUrl(deviceRouteUrl(ApiRoute::preUpload, target)),
-            .body = toJsonBytes(announcement),
-            .cancelHandle = cancelHandle,
-        });
+        // The files, and later their tokens, go only to the target's certificate.
+        HttpClientRequest request
+            = HttpClientRequest::toDevice(target, ApiRoute::preUpload, toJsonBytes(announcement));
+        request.cancelHandle = cancelHandle;
+        QCoro::Task<HttpReply> exchange = m_clients.announce.send(std::move(request));
         const HttpReply reply = co_await exchange;
         if (alive.expired())
             co_return;
@@ -253,7 +249,6 @@ QCoro::Task<bool> OutgoingTransfers::uploadFile(QString sessionId, Device target
     if (!file.token || !m_sessions.isSendSessionActive(sessionId))
         co_return false;
     const QString fileId = file.file.id;
-    m_fingerprints.pinDeviceFingerprint(target);
     addNetworkLog(
         QStringLiteral("[TCP] Uploading %1 to %2, %3").arg(file.file.fileName, target.alias, target.ip));
     setFile(sessionId, fileId, { .status = FileStatus::sending });
@@ -267,7 +262,13 @@ QCoro::Task<bool> OutgoingTransfers::uploadFile(QString sessionId, Device target
     try {
         // Streamed from disk: the client reads the file as the connection takes it.
         QFile body(file.path.value_or(QString()));
-        HttpClientRequest request { .method = "POST", .cancelHandle = session->cancelToken };
+        RouteQuery query;
+        if (session->remoteSessionId)
+            query.append({ QStringLiteral("sessionId"), *session->remoteSessionId });
+        query.append({ QStringLiteral("fileId"), fileId });
+        query.append({ QStringLiteral("token"), *file.token });
+        HttpClientRequest request = HttpClientRequest::toDevice(target, ApiRoute::upload, {}, query);
+        request.cancelHandle = session->cancelToken;
         if (file.path) {
             if (!body.open(QIODevice::ReadOnly))
                 throw std::runtime_error(QStringLiteral("Could not read %1: %2")
@@ -279,12 +280,6 @@ QCoro::Task<bool> OutgoingTransfers::uploadFile(QString sessionId, Device target
         } else {
             throw std::runtime_error("The file has neither a path nor bytes");
         }
-        RouteQuery query;
-        if (session->remoteSessionId)
-            query.append({ QStringLiteral("sessionId"), *session->remoteSessionId });
-        query.append({ QStringLiteral("fileId"), fileId });
-        query.append({ QStringLiteral("token"), *file.token });
-        request.url = QUrl(deviceRouteUrl(ApiRoute::upload, target, query));
         request.headers.append({ "Content-Type", mimeTypeOf(file.file.fileName).toUtf8() });
         auto stopwatch = std::make_shared<QElapsedTimer>();
         stopwatch->start();

@@ -12,7 +12,6 @@
 
 class HttpClient;
 class SendSessionsNotifier;
-class TlsFingerprintStore;
 class TransferProgressNotifier;
 
 // Sends local files to one peer as an outgoing session: announces them with pre-upload, then
@@ -27,8 +26,7 @@ public:
         HttpClient &transfer; // the transfer client, for the bodies
     };
 
-    OutgoingTransfers(Clients clients, TlsFingerprintStore &fingerprints, SendSessionsNotifier &sessions,
-        TransferProgressNotifier &progress);
+    OutgoingTransfers(Clients clients, SendSessionsNotifier &sessions, TransferProgressNotifier &progress);
 
     // Completes when the session has settled (every upload done, or the announcement failed);
     // network failures end in the session's status, not in an exception. Throws when a file's
@@ -45,7 +43,6 @@ private:
     void setFile(const QString &sessionId, const QString &fileId, SendingFile::Changes changes);
 
     Clients m_clients;
-    TlsFingerprintStore &m_fingerprints;
     SendSessionsNotifier &m_sessions;
     TransferProgressNotifier &m_progress;
     // Watched by the sends in flight: a timer or a reply may resume one after this object is gone.
