@@ -227,14 +227,15 @@ ServerNotifier &AppContainer::server()
             .stopping = [this] { return stopMdns(mdnsDiscovery()); },
         });
         RequestHandlers &handlers = server->requestHandlers();
-        handlers.setIncomingTransfer(std::make_unique<IncomingTransfer>(handlers,
-            IncomingTransfer::Holders { .pairedDevices = pairedDevices(),
-                .gallery = gallery(),
-                .progress = transferProgress(),
-                .sendSessions = sendSessions() },
-            IncomingTransferLinks { .showReceivedCaptures = [this](const ReceiveSessionState &session) {
-                receivedCaptures().showReceivedCaptures(session);
-            } }));
+        handlers.setIncomingTransfer(
+            std::make_unique<IncomingTransfer>(handlers.context().receiveSessionSlot(),
+                IncomingTransfer::Holders { .pairedDevices = pairedDevices(),
+                    .gallery = gallery(),
+                    .progress = transferProgress(),
+                    .sendSessions = sendSessions() },
+                IncomingTransferLinks { .showReceivedCaptures = [this](const ReceiveSessionState &session) {
+                    receivedCaptures().showReceivedCaptures(session);
+                } }));
         return server;
     });
 }
@@ -270,11 +271,9 @@ PeerClient &AppContainer::peerClient()
     return lazy(m_peerClient, [this] {
         return std::make_unique<PeerClient>(PeerClientParts {
             .security = security(),
-            .settings = settings(),
-            .server = server(),
-            .deviceRawInfo = m_values.deviceRawInfo,
             .fingerprintStore = fingerprintStore(),
             .httpClients = httpClients(),
+            .ownRegisterDto = [this] { return server().ownRegisterDto(); },
         });
     });
 }

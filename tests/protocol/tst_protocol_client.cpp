@@ -15,8 +15,8 @@
 #include "protocol/client/PeerErrorText.h"
 #include "protocol/client/TlsFingerprintStore.h"
 #include "protocol/security/DeviceIdentity.h"
-#include "protocol/server/CallerIdentity.h"
 #include "protocol/server/JsonResponse.h"
+#include "protocol/server/RequestCaller.h"
 #include "protocol/server/http/HttpRequest.h"
 #include "protocol/server/http/HttpServer.h"
 

@@ -6,13 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "TaskWait.h"
+#include "core/async/SerialQueue.h"
 #include "core/platform/Delay.h"
 #include "protocol/client/HttpError.h"
 #include "protocol/client/PeerErrorText.h"
 #include "protocol/server/JsonResponse.h"
 #include "protocol/server/RateLimiter.h"
 #include "protocol/server/ReadLimitedBody.h"
-#include "protocol/server/SerialQueue.h"
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;

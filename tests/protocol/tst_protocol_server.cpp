@@ -16,6 +16,7 @@
 #include "protocol/client/HttpClient.h"
 #include "protocol/security/DeviceIdentity.h"
 #include "protocol/server/RequestHandlers.h"
+#include "protocol/transfer/IncomingTransfer.h"
 
 namespace {
 
@@ -441,20 +442,20 @@ private Q_SLOTS:
     // serial lock see the session as it is when they start.
     void routesFollowTheIncomingSession()
     {
-        RequestHandlers &handlers = m_instance->container().server().requestHandlers();
+        IncomingSession &incoming
+            = m_instance->container().server().requestHandlers().incomingTransfer()->session();
         ReceiveSessionState session { .sessionId = QStringLiteral("s1"),
             .status = SessionStatus::waiting,
             .sender = Device {
                 .ip = QStringLiteral("127.0.0.2"), .port = 1, .fingerprint = m_instance->fingerprint() } };
-        QCoro::Task<void> setSession = handlers.runSerialized<void>(
+        QCoro::Task<void> setSession = incoming.runSerialized<void>(
             [&](std::optional<ReceiveSessionState> current) -> QCoro::Task<void> {
                 if (current)
                     throw std::runtime_error("a session already");
                 co_await delayMillis(20);
-                handlers.context().update(
-                    [&](const ServerState &state) { return state.copyWith({ .session = session }); });
+                incoming.store(session);
             });
-        QCoro::Task<std::optional<QString>> seen = handlers.runSerialized<std::optional<QString>>(
+        QCoro::Task<std::optional<QString>> seen = incoming.runSerialized<std::optional<QString>>(
             [](std::optional<ReceiveSessionState> current) -> QCoro::Task<std::optional<QString>> {
                 co_return current ? std::optional(current->sessionId) : std::nullopt;
             });

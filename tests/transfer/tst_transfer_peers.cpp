@@ -273,12 +273,13 @@ private slots:
         auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
         RequestHandlers &handlers = bob().container().server().requestHandlers();
         AppContainer &container = bob().container();
-        handlers.setIncomingTransfer(std::make_unique<IncomingTransfer>(handlers,
-            IncomingTransfer::Holders { .pairedDevices = container.pairedDevices(),
-                .gallery = container.gallery(),
-                .progress = container.transferProgress(),
-                .sendSessions = container.sendSessions() },
-            IncomingTransferLinks {}, [now] { return *now; }));
+        handlers.setIncomingTransfer(
+            std::make_unique<IncomingTransfer>(handlers.context().receiveSessionSlot(),
+                IncomingTransfer::Holders { .pairedDevices = container.pairedDevices(),
+                    .gallery = container.gallery(),
+                    .progress = container.transferProgress(),
+                    .sendSessions = container.sendSessions() },
+                IncomingTransferLinks {}, [now] { return *now; }));
         ReceiveWatchdog &watchdog = handlers.incomingTransfer()->watchdog();
 
         const PrepareUploadResponseDto session
@@ -287,7 +288,7 @@ private slots:
         QVERIFY(watchdog.isRunning());
         *now += std::chrono::seconds(119);
         watchdog.check();
-        QVERIFY(handlers.isSerialLockIdle());
+        QVERIFY(handlers.incomingTransfer()->session().isSerialLockIdle());
         QVERIFY(bobSession());
         *now += std::chrono::seconds(1);
         watchdog.check();

@@ -7,7 +7,8 @@
 #include "TaskWait.h"
 #include "gallery/store/FileSystemError.h"
 #include "protocol/transfer/FileSaver.h"
-#include "protocol/transfer/UploadErrors.h"
+#include "protocol/transfer/UploadCanceled.h"
+#include "protocol/transfer/UploadError.h"
 
 namespace {
 

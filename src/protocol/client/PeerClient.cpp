@@ -5,15 +5,12 @@
 #include "core/logging/LogSafe.h"
 #include "core/records/ApiRoute.h"
 #include "core/records/JsonText.h"
-#include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "protocol/client/HttpClients.h"
 #include "protocol/client/HttpError.h"
 #include "protocol/client/PeerErrorText.h"
 #include "protocol/client/TlsFingerprintStore.h"
 #include "protocol/security/SecurityNotifier.h"
-#include "protocol/server/ProtocolVersion.h"
-#include "protocol/server/ServerNotifier.h"
 
 namespace {
 
@@ -39,18 +36,7 @@ QString PeerClient::ownFingerprint() const
 
 RegisterDto PeerClient::ownRegisterDto() const
 {
-    const std::optional<ServerState> &server = m_parts.server.state();
-    const SettingsState &settings = m_parts.settings.state();
-    const DeviceRawInfo &machine = m_parts.deviceRawInfo;
-    return RegisterDto {
-        .alias = server ? server->alias : settings.deviceName,
-        .deviceModel = machine.deviceModel,
-        .deviceType = machine.deviceType,
-        .fingerprint = ownFingerprint(),
-        .port = server ? server->port : settings.port,
-        .version = kProtocolVersion,
-        .monitorCount = machine.monitorCount,
-    };
+    return m_parts.ownRegisterDto();
 }
 
 std::optional<Device> PeerClient::acceptedDevice(const HttpReply &reply, const QString &ip, qint64 port,

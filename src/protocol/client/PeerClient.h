@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QCoro/QCoroTask>
@@ -8,24 +9,21 @@
 
 #include "core/records/Device.h"
 #include "core/records/RegisterDto.h"
-#include "core/state/DeviceRawInfo.h"
 
 class HttpClients;
 class SecurityNotifier;
-class ServerNotifier;
-class SettingsNotifier;
 class TlsFingerprintStore;
 struct HttpReply;
 
-// What the requests are made with and what this device's description is made of.
+// What the requests are made with and what they say of this device.
 struct PeerClientParts
 {
     SecurityNotifier &security;
-    SettingsNotifier &settings;
-    ServerNotifier &server;
-    DeviceRawInfo deviceRawInfo;
     TlsFingerprintStore &fingerprintStore;
     HttpClients &httpClients;
+    // This device's description as every hello carries it; the server knows it (its name and
+    // port while it runs, the settings' otherwise).
+    std::function<RegisterDto()> ownRegisterDto;
 };
 
 // How this device asks another instance who it is. Both requests give the peer as a Device when

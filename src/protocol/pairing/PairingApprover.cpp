@@ -1,11 +1,9 @@
 #include "protocol/pairing/PairingApprover.h"
 
 #include "core/logging/LogSafe.h"
-#include "core/records/AnswerChannel.h"
 #include "core/state/NetworkLog.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/pairing/PairingToken.h"
-#include "protocol/server/JsonResponse.h"
 
 namespace {
 
@@ -25,41 +23,33 @@ void PairingApprover::setScreens(PairingApproverScreens screens)
     m_screens = std::move(screens);
 }
 
-std::optional<int> PairingApprover::blockedStatus(
-    const ServerContext &server, const std::optional<QString> &requester) const
+std::optional<int> PairingApprover::blockedStatus(const std::optional<QString> &requester) const
 {
-    // The request being asked about counts also when a restart has dropped it from the server's
-    // state: its page is still shown, and a second page would leave one of them unanswered.
-    const std::optional<ServerState> state = server.stateOrNone();
-    std::optional<QString> pending = state ? state->pairFingerprint : std::nullopt;
-    if (!pending && isRequestPending())
-        pending = m_pendingFingerprint;
-    if (!pending)
+    if (!isRequestPending())
         return std::nullopt;
-    return requester && *pending == *requester ? 429 : 409;
+    return requester && m_pendingFingerprint == *requester ? 429 : 409;
 }
 
 bool PairingApprover::isRequestPending() const
 {
-    return m_pending && !m_pending->isClosed();
+    return m_pending != nullptr;
 }
 
-FavoriteDevice PairingApprover::requesterRecord(const PairDto &request, const QString &fingerprint,
-    const QString &ip, qint64 serverPort, const QString &token) const
+FavoriteDevice PairingApprover::requesterRecord(const PairingRequest &request, const QString &token) const
 {
-    const RegisterDto &info = request.info;
+    const RegisterDto &info = request.dto.info;
     // A port outside the valid range is as good as none.
     const bool portValid = info.port && *info.port >= 1 && *info.port <= kMaxPort;
-    const std::optional<FavoriteDevice> existing = m_pairedDevices.findByFingerprint(fingerprint);
+    const std::optional<FavoriteDevice> existing = m_pairedDevices.findByFingerprint(request.fingerprint);
     return FavoriteDevice {
         .id = token,
-        .fingerprint = fingerprint,
-        .ip = ip,
-        .port = portValid ? *info.port : serverPort,
+        .fingerprint = request.fingerprint,
+        .ip = request.ip,
+        .port = portValid ? *info.port : request.serverPort,
         .alias = info.alias,
         .deviceType = info.deviceType.value_or(DeviceType::unknown),
         .deviceModel = info.deviceModel,
-        .pairId = request.pairId,
+        .pairId = request.dto.pairId,
         .allowCapture = existing ? existing->allowCapture : true,
         .hideDevice = existing ? existing->hideDevice : false,
         .monitor = std::nullopt,
@@ -67,18 +57,15 @@ FavoriteDevice PairingApprover::requesterRecord(const PairDto &request, const QS
     };
 }
 
-QCoro::Task<HttpResponse> PairingApprover::askUser(ServerContext server, PairDto request, QString fingerprint,
-    QString ip, RegisterDto own, qint64 serverPort)
+QCoro::Task<std::optional<QString>> PairingApprover::askUser(PairingRequest request)
 {
-    const QString alias = logSafe(request.info.alias);
-    addNetworkLog(QStringLiteral("[TCP] Received /PAIR from %1, %2").arg(alias, ip));
+    const QString alias = logSafe(request.dto.info.alias);
+    addNetworkLog(QStringLiteral("[TCP] Received /PAIR from %1, %2").arg(alias, request.ip));
 
     std::shared_ptr<AnswerChannel> channel = AnswerChannel::create();
     m_pending = channel;
-    m_pendingFingerprint = fingerprint;
-    server.update([&](const ServerState &state) {
-        return state.copyWith({ .pairFingerprint = fingerprint, .pairResponseHandler = channel });
-    });
+    m_pendingFingerprint = request.fingerprint;
+    Q_EMIT requestPending(request.fingerprint, channel);
 
     std::optional<bool> answer;
     QString token;
@@ -86,7 +73,7 @@ QCoro::Task<HttpResponse> PairingApprover::askUser(ServerContext server, PairDto
         if (m_screens.bringWindowToFront)
             m_screens.bringWindowToFront();
         token = newPairingToken();
-        const FavoriteDevice record = requesterRecord(request, fingerprint, ip, serverPort, token);
+        const FavoriteDevice record = requesterRecord(request, token);
         // The page has no time limit: the requester waits for as long as it is shown. A page
         // answers before it closes, so only a request that no page showed waits for an answer.
         bool shown = false;
@@ -97,29 +84,25 @@ QCoro::Task<HttpResponse> PairingApprover::askUser(ServerContext server, PairDto
         else
             answer = co_await waitForAnswer(channel, kUnshownAnswerTimeout);
     } catch (...) {
-        clearPending(server, channel);
+        clearPending(channel);
         throw;
     }
-    clearPending(server, channel);
+    clearPending(channel);
 
     if (answer.value_or(false)) {
-        addNetworkLog(QStringLiteral("[TCP] Approved pairing with %1, %2").arg(alias, ip));
-        co_return jsonRecordResponse(200, PairDto { .info = own, .pairId = token });
+        addNetworkLog(QStringLiteral("[TCP] Approved pairing with %1, %2").arg(alias, request.ip));
+        co_return token;
     }
-    addNetworkLog(QStringLiteral("[TCP] Declined pairing with %1, %2").arg(alias, ip));
-    co_return jsonError(403, QStringLiteral("Pairing request declined"));
+    addNetworkLog(QStringLiteral("[TCP] Declined pairing with %1, %2").arg(alias, request.ip));
+    co_return std::nullopt;
 }
 
-void PairingApprover::clearPending(const ServerContext &server, const std::shared_ptr<AnswerChannel> &channel)
+void PairingApprover::clearPending(const std::shared_ptr<AnswerChannel> &channel)
 {
     channel->close();
     if (m_pending == channel)
         m_pending.reset();
-    server.update([&](const ServerState &state) {
-        if (state.pairResponseHandler != channel)
-            return state;
-        return state.copyWith({ .pairFingerprint = std::nullopt, .pairResponseHandler = std::nullopt });
-    });
+    Q_EMIT requestEnded(channel);
 }
 
 void PairingApprover::answerPairRequest(bool answer)

@@ -9,12 +9,10 @@
 #include <QObject>
 #include <QString>
 
+#include "core/records/AnswerChannel.h"
 #include "core/records/FavoriteDevice.h"
 #include "core/records/PairDto.h"
-#include "protocol/server/ServerContext.h"
-#include "protocol/server/http/HttpResponse.h"
 
-class AnswerChannel;
 class PairedDevicesNotifier;
 
 // What the approver reaches of the screens, set when they mount. Until then nothing is shown, and
@@ -28,8 +26,18 @@ struct PairingApproverScreens
     std::function<QCoro::Task<bool>(FavoriteDevice)> showPairingRequestPage;
 };
 
-// The device that is asked: holds the one pending pairing request (in the server's state) while
-// this device's user decides, and turns the answer into the reply of the pair route.
+// A pairing request as the pair route took it: what the requester sent, the fingerprint its
+// certificate proved, the address it called from, and the port this server was started with.
+struct PairingRequest
+{
+    PairDto dto;
+    QString fingerprint;
+    QString ip;
+    qint64 serverPort = 0;
+};
+
+// The device that is asked: holds the one pending pairing request while this device's user
+// decides, and gives the route the decision.
 class PairingApprover : public QObject
 {
     Q_OBJECT
@@ -44,31 +52,36 @@ public:
     void setScreens(PairingApproverScreens screens);
 
     // While a request waits: 429 for the same requester, 409 for anyone else; nothing otherwise.
-    // `requester` is the fingerprint the caller proved, if any.
-    std::optional<int> blockedStatus(
-        const ServerContext &server, const std::optional<QString> &requester) const;
+    // `requester` is the fingerprint the caller proved, if any. The request being asked about
+    // counts also across a restart of the server: its page is still shown, and a second page
+    // would leave one of them unanswered.
+    std::optional<int> blockedStatus(const std::optional<QString> &requester) const;
+    // From the moment a request is made pending until it has ended, its answer included.
     bool isRequestPending() const;
 
-    // Asks this device's user about `request`, coming from `ip` whose certificate proved
-    // `fingerprint`; answers 200 with `own` and a new token when approved, 403 otherwise. Makes the
-    // request pending before it first waits, so the caller's check of blockedStatus() and this call
-    // happen in one turn of the event loop.
-    QCoro::Task<HttpResponse> askUser(ServerContext server, PairDto request, QString fingerprint, QString ip,
-        RegisterDto own, qint64 serverPort);
+    // Asks this device's user about `request`; the token this device issued to the requester when
+    // the user approved (the page has stored the requester by then), none when declined. Makes
+    // the request pending before it first waits, so the caller's check of blockedStatus() and
+    // this call happen in one turn of the event loop.
+    QCoro::Task<std::optional<QString>> askUser(PairingRequest request);
 
     // The user's answer to the pending request. Only the first answer counts; without a pending
     // request nothing happens.
     Q_INVOKABLE void answerPairRequest(bool answer);
 
+Q_SIGNALS:
+    // A request from the device with this fingerprint waits for the answer on `channel`.
+    void requestPending(const QString &fingerprint, const std::shared_ptr<AnswerChannel> &channel);
+    // The request answered on `channel` is over, whatever ended it.
+    void requestEnded(const std::shared_ptr<AnswerChannel> &channel);
+
 private:
-    FavoriteDevice requesterRecord(const PairDto &request, const QString &fingerprint, const QString &ip,
-        qint64 serverPort, const QString &token) const;
-    void clearPending(const ServerContext &server, const std::shared_ptr<AnswerChannel> &channel);
+    FavoriteDevice requesterRecord(const PairingRequest &request, const QString &token) const;
+    void clearPending(const std::shared_ptr<AnswerChannel> &channel);
 
     PairedDevicesNotifier &m_pairedDevices;
     PairingApproverScreens m_screens;
-    // The channel of the request being asked about, also while the server's state is gone (a
-    // restart), so that the page's answer still ends it.
+    // The channel of the request being asked about; the server's state mirrors it while it runs.
     std::shared_ptr<AnswerChannel> m_pending;
     QString m_pendingFingerprint;
 };

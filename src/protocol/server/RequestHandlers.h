@@ -1,21 +1,16 @@
 #pragma once
 
-#include <functional>
+#include <chrono>
 #include <memory>
-#include <optional>
 
-#include <QCoro/QCoroTask>
-
-#include "core/records/ReceiveSessionState.h"
 #include "protocol/server/RateLimiter.h"
-#include "protocol/server/SerialQueue.h"
 #include "protocol/server/ServerContext.h"
 
-// What the route handlers share across every start and stop of the server, for the life of the
-// process: the server context, the per-caller rate limiters and the serial lock of the incoming
-// transfer session. So a caller's buckets continue across restarts.
 class IncomingTransfer;
 
+// What the route handlers share across every start and stop of the server, for the life of the
+// process: the server context, the per-caller rate limiters and the incoming transfer. So a
+// caller's buckets, and the incoming session's lock and watchdog, continue across restarts.
 class RequestHandlers
 {
 public:
@@ -33,24 +28,12 @@ public:
     // Shared by the capture and pre-upload routes.
     RateLimiter &transferLimiter() { return m_transferLimiter; }
 
-    // Runs a reader-and-writer of the incoming session after every job submitted before it has
-    // finished. The job gets the session as it is when the job starts.
-    template <typename T>
-    QCoro::Task<T> runSerialized(std::function<QCoro::Task<T>(std::optional<ReceiveSessionState>)> job)
-    {
-        return m_serialLock.run<T>([this, job = std::move(job)] { return job(m_context.currentSession()); });
-    }
-
-    bool isSerialLockIdle() const { return m_serialLock.isIdle(); }
-
-    // The incoming transfer routes and their session watchdog, installed once by the composition
-    // root; kept across restarts like everything here.
+    // The incoming transfer behind the transfer routes, installed once by the composition root.
     void setIncomingTransfer(std::unique_ptr<IncomingTransfer> transfer);
     IncomingTransfer *incomingTransfer() const { return m_incomingTransfer.get(); }
 
 private:
     ServerContext m_context;
-    SerialQueue m_serialLock;
     RateLimiter m_infoLimiter;
     RateLimiter m_pairLimiter;
     RateLimiter m_transferLimiter;

@@ -1,5 +1,7 @@
 #include "protocol/server/RouteContext.h"
 
+#include <stdexcept>
+
 #include "protocol/server/ProtocolVersion.h"
 #include "protocol/server/RequestHandlers.h"
 
@@ -15,4 +17,12 @@ RegisterDto ownServerDescription(const RouteContext &route)
         .version = kProtocolVersion,
         .monitorCount = machine.monitorCount,
     };
+}
+
+IncomingTransfer &incomingTransferOf(const RouteContext &route)
+{
+    IncomingTransfer *transfer = route.handlers->incomingTransfer();
+    if (!transfer)
+        throw std::logic_error("No incoming transfer is installed");
+    return *transfer;
 }

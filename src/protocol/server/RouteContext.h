@@ -4,6 +4,7 @@
 
 #include "core/records/RegisterDto.h"
 
+class IncomingTransfer;
 class RequestHandlers;
 
 // What every route handler is given: the shared handler state and the name, own fingerprint
@@ -18,3 +19,7 @@ struct RouteContext
 
 // This device's description in the server's answers, built afresh for each answer.
 RegisterDto ownServerDescription(const RouteContext &route);
+
+// The incoming transfer the transfer routes hand over to. A server without one is a wiring fault:
+// throws std::logic_error, which the route answers as an internal error.
+IncomingTransfer &incomingTransferOf(const RouteContext &route);

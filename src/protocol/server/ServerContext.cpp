@@ -37,3 +37,16 @@ std::optional<ReceiveSessionState> ServerContext::currentSession() const
     const std::optional<ServerState> &state = m_notifier.state();
     return state ? state->session : std::nullopt;
 }
+
+ReceiveSessionSlot ServerContext::receiveSessionSlot() const
+{
+    return ReceiveSessionSlot {
+        .read = [context = *this] { return context.currentSession(); },
+        .write =
+            [context = *this](const std::optional<ReceiveSessionState> &session) {
+                return context
+                    .update([&](const ServerState &state) { return state.copyWith({ .session = session }); })
+                    .has_value();
+            },
+    };
+}

@@ -5,6 +5,7 @@
 
 #include "core/records/ServerState.h"
 #include "protocol/server/ServerParts.h"
+#include "protocol/transfer/ReceiveSessionSlot.h"
 
 class ServerNotifier;
 
@@ -27,6 +28,8 @@ public:
 
     // The incoming transfer session, or nothing (also while no server runs).
     std::optional<ReceiveSessionState> currentSession() const;
+    // The server's state as the place of the incoming session.
+    ReceiveSessionSlot receiveSessionSlot() const;
 
 private:
     const ServerParts &m_parts;

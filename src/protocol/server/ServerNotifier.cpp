@@ -6,10 +6,13 @@
 #include "core/logging/Loggers.h"
 #include "core/platform/DeviceName.h"
 #include "core/settings/SettingsNotifier.h"
+#include "protocol/pairing/PairingApprover.h"
 #include "protocol/security/DeviceIdentity.h"
 #include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/InstallRoutes.h"
+#include "protocol/server/ProtocolVersion.h"
 #include "protocol/server/RequestHandlers.h"
+#include "protocol/server/ServerContext.h"
 #include "protocol/server/ServerReadiness.h"
 #include "protocol/server/http/HttpServer.h"
 #include "protocol/transfer/IncomingTransfer.h"
@@ -17,7 +20,46 @@
 ServerNotifier::ServerNotifier(ServerParts parts, QObject *parent)
     : QObject(parent)
     , m_parts(std::move(parts))
-{ }
+{
+    mirrorPendingPairing();
+}
+
+void ServerNotifier::mirrorPendingPairing()
+{
+    // Both come in the same turn as the approver's own change, so the route's check of a waiting
+    // request and the state never disagree. With no server running nothing is recorded.
+    const ServerContext context(m_parts, *this);
+    connect(&m_parts.pairingApprover, &PairingApprover::requestPending, this,
+        [context](const QString &fingerprint, const std::shared_ptr<AnswerChannel> &channel) {
+            context.update([&](const ServerState &state) {
+                return state.copyWith({ .pairFingerprint = fingerprint, .pairResponseHandler = channel });
+            });
+        });
+    connect(&m_parts.pairingApprover, &PairingApprover::requestEnded, this,
+        [context](const std::shared_ptr<AnswerChannel> &channel) {
+            context.update([&](const ServerState &state) {
+                if (state.pairResponseHandler != channel)
+                    return state;
+                return state.copyWith(
+                    { .pairFingerprint = std::nullopt, .pairResponseHandler = std::nullopt });
+            });
+        });
+}
+
+RegisterDto ServerNotifier::ownRegisterDto() const
+{
+    const SettingsState &settings = m_parts.settings.state();
+    const DeviceRawInfo &machine = m_parts.deviceRawInfo;
+    return RegisterDto {
+        .alias = m_state ? m_state->alias : settings.deviceName,
+        .deviceModel = machine.deviceModel,
+        .deviceType = machine.deviceType,
+        .fingerprint = m_parts.security.state().certificateHash,
+        .port = m_state ? m_state->port : settings.port,
+        .version = kProtocolVersion,
+        .monitorCount = machine.monitorCount,
+    };
+}
 
 ServerNotifier::~ServerNotifier()
 {

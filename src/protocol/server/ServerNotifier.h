@@ -7,8 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include "core/async/SerialQueue.h"
+#include "core/records/RegisterDto.h"
 #include "core/records/ServerState.h"
-#include "protocol/server/SerialQueue.h"
 #include "protocol/server/ServerLifecycleHooks.h"
 #include "protocol/server/ServerParts.h"
 
@@ -32,6 +33,10 @@ public:
     ~ServerNotifier() override;
 
     const std::optional<ServerState> &state() const { return m_state; }
+
+    // This device's description as peers are told it outside the server's answers (a hello, a
+    // pairing request): the running server's name and port, or the settings' while none runs.
+    RegisterDto ownRegisterDto() const;
 
     // The new state, or nothing when a server already runs ("Server already running."). The name
     // is trimmed (empty: the computer's name); a port outside 0-65535 becomes 49283; port 0
@@ -64,6 +69,8 @@ private:
     QCoro::Task<std::optional<ServerState>> start(QString alias, qint64 port);
     QCoro::Task<void> stop();
     void setState(std::optional<ServerState> state);
+    // The running server's state shows the pairing request that waits for this device's user.
+    void mirrorPendingPairing();
 
     ServerParts m_parts;
     std::optional<ServerState> m_state;

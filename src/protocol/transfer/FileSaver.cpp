@@ -12,7 +12,8 @@
 #include "core/logging/Loggers.h"
 #include "core/platform/MoveWithoutReplacing.h"
 #include "gallery/store/FileNaming.h"
-#include "protocol/transfer/UploadErrors.h"
+#include "protocol/transfer/UploadCanceled.h"
+#include "protocol/transfer/UploadError.h"
 
 namespace {
 

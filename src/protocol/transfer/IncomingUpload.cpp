@@ -1,132 +1,117 @@
-// The upload route of IncomingTransfer: one file's body from the wire to the gallery.
+#include "protocol/transfer/IncomingUpload.h"
 
 #include <QDateTime>
-#include <QFileInfo>
+#include <QSet>
 
 #include "core/logging/LogSafe.h"
 #include "core/records/GalleryItem.h"
 #include "core/state/NetworkLog.h"
 #include "gallery/store/GalleryNotifier.h"
-#include "protocol/server/CallerIdentity.h"
-#include "protocol/server/JsonResponse.h"
-#include "protocol/server/RequestHandlers.h"
-#include "protocol/server/http/HttpRequest.h"
-#include "protocol/transfer/FileSaver.h"
-#include "protocol/transfer/IncomingTransfer.h"
+#include "protocol/transfer/IncomingSession.h"
 #include "protocol/transfer/TransferProgressNotifier.h"
-#include "protocol/transfer/UploadErrors.h"
+#include "protocol/transfer/UploadCanceled.h"
+#include "protocol/transfer/UploadError.h"
 
 namespace {
 
 const QString kSessionInvalid = QStringLiteral("SESSION_INVALID");
 const QString kWriteFailed = QStringLiteral("WRITE_FAILED");
 
-struct UploadQuery
-{
-    QString sessionId;
-    QString fileId;
-    QString token;
-};
-
-// The refusal an upload gets from the session as it is; nothing when it may go ahead. A caller
-// that does not present the sender's certificate is not the sender, whatever its address.
-std::optional<HttpResponse> validateUpload(const std::optional<ReceiveSessionState> &session,
-    const HttpRequest &request, const QString &ip, const UploadQuery &query)
+// The refusal an upload gets from the session as it is; nothing when it may go ahead.
+std::optional<TransferRefusal> validateUpload(const std::optional<ReceiveSessionState> &session,
+    const CallerIdentity &caller, const IncomingUpload::Query &query)
 {
     if (!session)
-        return jsonError(409, QStringLiteral("No session"), kSessionInvalid);
-    if (session->sender.ip != ip || !callerProvesFingerprint(request, session->sender.fingerprint))
-        return jsonError(403, QStringLiteral("Invalid IP address: %1").arg(ip), kSessionInvalid);
+        return TransferRefusal { 409, QStringLiteral("No session"), kSessionInvalid };
+    if (session->sender.ip != caller.ip() || !caller.proves(session->sender.fingerprint))
+        return TransferRefusal { 403, QStringLiteral("Invalid IP address: %1").arg(caller.ip()),
+            kSessionInvalid };
     if (session->status != SessionStatus::sending)
-        return jsonError(409, QStringLiteral("Recipient is in wrong state"), kSessionInvalid);
+        return TransferRefusal { 409, QStringLiteral("Recipient is in wrong state"), kSessionInvalid };
     if (session->sessionId != query.sessionId)
-        return jsonError(403, QStringLiteral("Invalid session id"), kSessionInvalid);
+        return TransferRefusal { 403, QStringLiteral("Invalid session id"), kSessionInvalid };
     const auto file = session->files.find(query.fileId);
     if (file == session->files.end() || file->second.token != query.token)
-        return jsonError(403, QStringLiteral("Invalid token"), QStringLiteral("TOKEN_INVALID"));
+        return TransferRefusal { 403, QStringLiteral("Invalid token"), QStringLiteral("TOKEN_INVALID") };
     return std::nullopt;
 }
 
-std::pair<QString, QString> uploadErrorOf(const std::exception_ptr &failure)
+TransferRefusal uploadErrorOf(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const UploadError &error) {
-        return { error.code(), error.message() };
+        return { 500, error.message(), error.code() };
     } catch (const UploadCanceled &) {
-        return { kSessionInvalid, QStringLiteral("Server is in invalid state") };
+        return { 500, QStringLiteral("Server is in invalid state"), kSessionInvalid };
     } catch (const std::exception &error) {
-        return { kWriteFailed, QString::fromUtf8(error.what()) };
+        return { 500, QString::fromUtf8(error.what()), kWriteFailed };
     }
+}
+
+UploadError sizeMismatch(qint64 expected, qint64 written)
+{
+    return UploadError(QStringLiteral("SIZE_MISMATCH"),
+        QStringLiteral("Size mismatch: expected %1, got %2").arg(expected).arg(written));
 }
 
 } // namespace
 
-// What the validation job hands on to the writing of one body.
-struct IncomingTransfer::AcceptedUpload
-{
-    QString sessionId;
-    QString destinationDirectory;
-    QString destinationPath; // empty when no free name could be chosen
-    std::optional<QString> destinationError;
-    QString fileId;
-    FileDto file;
-    Device sender;
-};
+IncomingUpload::IncomingUpload(
+    IncomingSession &session, GalleryNotifier &gallery, TransferProgressNotifier &progress)
+    : m_session(session)
+    , m_gallery(gallery)
+    , m_progress(progress)
+{ }
 
-QCoro::Task<HttpResponse> IncomingTransfer::handleUpload(HttpRequest &request)
+QCoro::Task<std::variant<IncomingUpload::Accepted, TransferRefusal>> IncomingUpload::accept(
+    CallerIdentity caller, Query query)
 {
-    const QString ip = requestIp(request);
-    addNetworkLog(QStringLiteral("[TCP] Received /UPLOAD from %1").arg(ip));
-    const std::optional<QString> fileId = request.queryValue(u"fileId");
-    const std::optional<QString> token = request.queryValue(u"token");
-    const std::optional<QString> sessionId = request.queryValue(u"sessionId");
-    if (!fileId || !token || !sessionId)
-        co_return jsonError(400, QStringLiteral("Missing parameters"), QStringLiteral("BAD_REQUEST"));
-    const UploadQuery query { .sessionId = *sessionId, .fileId = *fileId, .token = *token };
-
-    std::optional<HttpResponse> refusal;
-    std::optional<AcceptedUpload> accepted;
-    QCoro::Task<void> validation = m_handlers.runSerialized<void>(
-        [&](std::optional<ReceiveSessionState> session) -> QCoro::Task<void> {
-            refusal = validateUpload(session, request, ip, query);
-            if (refusal)
-                co_return;
-            // The destination is chosen and recorded in one job, so two files of the session never
-            // get the same name, even before either is written.
-            QSet<QString> held;
-            for (const auto &[id, file] : session->files) {
-                if (file.path)
-                    held.insert(*file.path);
-            }
-            const ReceivingFile &file = session->files.at(query.fileId);
-            AcceptedUpload upload { .sessionId = session->sessionId,
-                .destinationDirectory = session->destinationDirectory,
-                .fileId = query.fileId,
-                .file = file.file,
-                .sender = session->sender };
-            try {
-                upload.destinationPath = chooseUploadDestination(
-                    file.desiredName.value_or(file.file.fileName), session->destinationDirectory, held);
-            } catch (const std::exception &error) {
-                upload.destinationError = QString::fromUtf8(error.what());
-            }
-            std::map<QString, ReceivingFile> files = session->files;
-            files.insert_or_assign(query.fileId,
-                file.copyWith({ .status = FileStatus::sending,
-                    .token = std::nullopt,
-                    .path = upload.destinationPath.isEmpty() ? std::optional<QString>()
-                                                             : upload.destinationPath }));
-            storeSession(session->copyWith({ .files = files,
-                .startTime = session->startTime.value_or(QDateTime::currentMSecsSinceEpoch()) }));
-            m_watchdog.touch(session->sessionId);
-            accepted = std::move(upload);
-        });
+    std::optional<TransferRefusal> refusal;
+    std::optional<Accepted> accepted;
+    QCoro::Task<void> validation
+        = m_session.runSerialized<void>([&](std::optional<ReceiveSessionState> session) -> QCoro::Task<void> {
+              refusal = validateUpload(session, caller, query);
+              if (refusal)
+                  co_return;
+              // The destination is chosen and recorded in one job, so two files of the session never
+              // get the same name, even before either is written.
+              QSet<QString> held;
+              for (const auto &[id, file] : session->files) {
+                  if (file.path)
+                      held.insert(*file.path);
+              }
+              const ReceivingFile &file = session->files.at(query.fileId);
+              Accepted upload { .sessionId = session->sessionId,
+                  .destinationDirectory = session->destinationDirectory,
+                  .fileId = query.fileId,
+                  .file = file.file,
+                  .sender = session->sender };
+              try {
+                  upload.destinationPath = chooseUploadDestination(
+                      file.desiredName.value_or(file.file.fileName), session->destinationDirectory, held);
+              } catch (const std::exception &error) {
+                  upload.destinationError = QString::fromUtf8(error.what());
+              }
+              std::map<QString, ReceivingFile> files = session->files;
+              files.insert_or_assign(query.fileId,
+                  file.copyWith({ .status = FileStatus::sending,
+                      .token = std::nullopt,
+                      .path = upload.destinationPath.isEmpty() ? std::optional<QString>()
+                                                               : upload.destinationPath }));
+              m_session.store(session->copyWith({ .files = files,
+                  .startTime = session->startTime.value_or(QDateTime::currentMSecsSinceEpoch()) }));
+              m_session.watchdog().touch(session->sessionId);
+              accepted = std::move(upload);
+          });
     co_await validation;
     if (refusal)
         co_return *refusal;
+    co_return *accepted;
+}
 
-    const AcceptedUpload upload = *accepted;
+QCoro::Task<std::optional<TransferRefusal>> IncomingUpload::receive(Accepted upload, ByteSource body)
+{
     const std::weak_ptr<const bool> alive = m_alive;
     const QString fileName = logSafe(upload.file.fileName);
     const qint64 size = upload.file.size;
@@ -138,63 +123,59 @@ QCoro::Task<HttpResponse> IncomingTransfer::handleUpload(HttpRequest &request)
         tempPath = tempUploadPath(upload.destinationPath, upload.sessionId);
         addNetworkLog(QStringLiteral("[TCP] Saving %1 to %2").arg(fileName, tempPath));
 
-        // Reading stops as soon as the body is longer than announced: what a peer sends is
-        // bounded by what it announced.
+        // What a peer sends is bounded by what it announced.
         qint64 received = 0;
-        const ByteSource source = [&request, &received, size]() -> QCoro::Task<std::optional<QByteArray>> {
-            std::optional<QByteArray> piece = co_await request.readBodyChunk();
+        const ByteSource bounded = [&body, &received, size]() -> QCoro::Task<std::optional<QByteArray>> {
+            QCoro::Task<std::optional<QByteArray>> reading = body();
+            std::optional<QByteArray> piece = co_await reading;
             if (piece && (received += piece->size()) > size)
-                throw UploadError(QStringLiteral("SIZE_MISMATCH"),
-                    QStringLiteral("Size mismatch: expected %1, got %2").arg(size).arg(received));
+                throw sizeMismatch(size, received);
             co_return piece;
         };
         QCoro::Task<qint64> saving = saveStreamToFile(
             tempPath,
-            [this, alive, id = upload.sessionId] { return alive.expired() || !isReceiveSessionActive(id); },
+            [this, alive, id = upload.sessionId] { return alive.expired() || !m_session.isActive(id); },
             [this, alive, &upload, size](qint64 written) {
                 if (alive.expired())
                     return;
-                m_watchdog.touch(upload.sessionId);
+                m_session.watchdog().touch(upload.sessionId);
                 if (size != 0)
-                    m_holders.progress.setProgress(
-                        upload.sessionId, upload.fileId, double(written) / double(size));
+                    m_progress.setProgress(upload.sessionId, upload.fileId, double(written) / double(size));
             },
-            source);
+            bounded);
         const qint64 written = co_await saving;
         if (alive.expired())
             throw UploadCanceled();
         if (written != size)
-            throw UploadError(QStringLiteral("SIZE_MISMATCH"),
-                QStringLiteral("Size mismatch: expected %1, got %2").arg(size).arg(written));
+            throw sizeMismatch(size, written);
 
-        QCoro::Task<std::optional<ReceiveSessionState>> finalizing = finalizeReceivedFile(upload, tempPath);
-        const std::optional<ReceiveSessionState> completed = co_await finalizing;
+        QCoro::Task<std::optional<ReceiveSessionState>> storing = store(upload, tempPath);
+        const std::optional<ReceiveSessionState> completed = co_await storing;
         addNetworkLog(QStringLiteral("[TCP] %1 saved and added to Gallery").arg(fileName));
-        m_holders.progress.setProgress(upload.sessionId, upload.fileId, 1);
-        afterFileReceived(completed);
-        co_return jsonResponse(200);
+        m_progress.setProgress(upload.sessionId, upload.fileId, 1);
+        m_session.afterFileReceived(completed);
+        co_return std::nullopt;
     } catch (...) {
         failure = std::current_exception();
     }
 
     if (!tempPath.isEmpty())
         deleteQuietly(tempPath);
-    const std::pair<QString, QString> error = uploadErrorOf(failure);
+    const TransferRefusal refusal = uploadErrorOf(failure);
     if (alive.expired())
-        co_return jsonError(500, error.second, error.first);
+        co_return refusal;
     QCoro::Task<std::optional<ReceiveSessionState>> marking
-        = markReceivedFileFailed(error.second, upload.fileId, upload.sessionId);
+        = markFailed(refusal.message, upload.fileId, upload.sessionId);
     const std::optional<ReceiveSessionState> completed = co_await marking;
-    addNetworkLog(QStringLiteral("[TCP] Failed to save file %1: %2").arg(fileName, error.second));
-    afterFileReceived(completed);
-    co_return jsonError(500, error.second, error.first);
+    addNetworkLog(QStringLiteral("[TCP] Failed to save file %1: %2").arg(fileName, refusal.message));
+    m_session.afterFileReceived(completed);
+    co_return refusal;
 }
 
-QCoro::Task<std::optional<ReceiveSessionState>> IncomingTransfer::finalizeReceivedFile(
-    AcceptedUpload upload, QString tempPath)
+QCoro::Task<std::optional<ReceiveSessionState>> IncomingUpload::store(Accepted upload, QString tempPath)
 {
     QCoro::Task<std::optional<ReceiveSessionState>> job
-        = m_handlers.runSerialized<std::optional<ReceiveSessionState>>(
+        = m_session.runSerialized<std::optional<ReceiveSessionState>>(
             [&](std::optional<ReceiveSessionState> session)
                 -> QCoro::Task<std::optional<ReceiveSessionState>> {
                 if (!session || session->sessionId != upload.sessionId
@@ -209,7 +190,7 @@ QCoro::Task<std::optional<ReceiveSessionState>> IncomingTransfer::finalizeReceiv
                     QDateTime::fromMSecsSinceEpoch(time, Qt::UTC), upload.sender.fingerprint,
                     upload.sender.alias);
                 try {
-                    QCoro::Task<void> adding = m_holders.gallery.addOrReplaceGalleryItem(item);
+                    QCoro::Task<void> adding = m_gallery.addOrReplaceGalleryItem(item);
                     co_await adding;
                 } catch (...) {
                     // A picture the gallery does not list would be an orphan nobody can reach or
@@ -223,17 +204,17 @@ QCoro::Task<std::optional<ReceiveSessionState>> IncomingTransfer::finalizeReceiv
                     file.copyWith({ .status = FileStatus::finished,
                         .path = upload.destinationPath,
                         .errorMessage = std::nullopt }));
-                storeSession(next);
+                m_session.store(next);
                 co_return isReceiveSessionComplete(next) ? std::optional(next) : std::nullopt;
             });
     co_return co_await job;
 }
 
-QCoro::Task<std::optional<ReceiveSessionState>> IncomingTransfer::markReceivedFileFailed(
+QCoro::Task<std::optional<ReceiveSessionState>> IncomingUpload::markFailed(
     QString message, QString fileId, QString sessionId)
 {
     QCoro::Task<std::optional<ReceiveSessionState>> job
-        = m_handlers.runSerialized<std::optional<ReceiveSessionState>>(
+        = m_session.runSerialized<std::optional<ReceiveSessionState>>(
             [&](std::optional<ReceiveSessionState> session)
                 -> QCoro::Task<std::optional<ReceiveSessionState>> {
                 if (!session || session->sessionId != sessionId || session->status != SessionStatus::sending
@@ -243,7 +224,7 @@ QCoro::Task<std::optional<ReceiveSessionState>> IncomingTransfer::markReceivedFi
                 const ReceiveSessionState next = withReceivingFileDone(*session, fileId,
                     file.copyWith(
                         { .status = FileStatus::failed, .path = std::nullopt, .errorMessage = message }));
-                storeSession(next);
+                m_session.store(next);
                 co_return isReceiveSessionComplete(next) ? std::optional(next) : std::nullopt;
             });
     co_return co_await job;

@@ -6,8 +6,8 @@
 #include "core/records/CaptureDto.h"
 #include "core/state/NetworkLog.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
-#include "protocol/server/CallerIdentity.h"
 #include "protocol/server/JsonBody.h"
+#include "protocol/server/RequestCaller.h"
 #include "protocol/server/RequestHandlers.h"
 #include "protocol/server/ServerNotifier.h"
 #include "protocol/server/http/HttpRequest.h"
@@ -30,7 +30,7 @@ QCoro::Task<HttpResponse> handleCapture(RouteContext route, HttpRequest &request
     // The token alone is not enough: the caller must present the certificate of the device the
     // token was issued to.
     const std::optional<FavoriteDevice> record = handlers.parts().pairedDevices.findById(dto.pairId);
-    if (!record || !record->pairId || !callerProvesFingerprint(request, record->fingerprint))
+    if (!record || !record->pairId || !callerIdentity(request).proves(record->fingerprint))
         co_return jsonError(401, QStringLiteral("Unpaired devices"));
     if (!record->allowCapture)
         co_return jsonError(403, QStringLiteral("No permission to capture"));

@@ -4,9 +4,9 @@
 #include "core/records/RegisterDto.h"
 #include "core/state/NetworkLog.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
-#include "protocol/server/CallerIdentity.h"
 #include "protocol/server/JsonBody.h"
 #include "protocol/server/ProtocolVersion.h"
+#include "protocol/server/RequestCaller.h"
 #include "protocol/server/RequestHandlers.h"
 #include "protocol/server/http/HttpRequest.h"
 
@@ -26,7 +26,7 @@ QCoro::Task<HttpResponse> handleHello(RouteContext route, HttpRequest &request)
 
     const QString ip = requestIp(request);
     addNetworkLog(QStringLiteral("[TCP] Received /HELLO from %1, %2").arg(logSafe(dto.alias), ip));
-    if (callerProvesFingerprint(request, dto.fingerprint)) {
+    if (callerIdentity(request).proves(dto.fingerprint)) {
         const ServerParts &parts = route.handlers->parts();
         const Device caller = dto.toDevice(ip, route.port);
         if (parts.routes.verifiedHello)

@@ -1,8 +1,8 @@
 #include "protocol/server/handlers/InfoHandler.h"
 
 #include "core/state/NetworkLog.h"
-#include "protocol/server/CallerIdentity.h"
 #include "protocol/server/JsonResponse.h"
+#include "protocol/server/RequestCaller.h"
 #include "protocol/server/RequestHandlers.h"
 #include "protocol/server/http/HttpRequest.h"
 

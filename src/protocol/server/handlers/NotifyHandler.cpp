@@ -5,8 +5,8 @@
 #include "core/records/NotifyDto.h"
 #include "core/state/NetworkLog.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
-#include "protocol/server/CallerIdentity.h"
 #include "protocol/server/JsonBody.h"
+#include "protocol/server/RequestCaller.h"
 #include "protocol/server/RequestHandlers.h"
 #include "protocol/server/ServerNotifier.h"
 #include "protocol/server/http/HttpRequest.h"
@@ -28,7 +28,7 @@ QCoro::Task<HttpResponse> handleNotify(RouteContext route, HttpRequest &request)
 
     // The token counts only from the device it was issued to, proven by its certificate.
     const std::optional<FavoriteDevice> record = handlers.parts().pairedDevices.findById(dto.pairId);
-    if (!record || !record->pairId || !callerProvesFingerprint(request, record->fingerprint))
+    if (!record || !record->pairId || !callerIdentity(request).proves(record->fingerprint))
         co_return jsonError(401, QStringLiteral("Unpaired devices"));
 
     // Shown after the answer has gone; other codes are not ours to act on.

@@ -2,8 +2,8 @@
 
 #include "core/platform/Platform.h"
 #include "core/settings/PreferencesStore.h"
-#include "protocol/server/CallerIdentity.h"
 #include "protocol/server/JsonResponse.h"
+#include "protocol/server/RequestCaller.h"
 #include "protocol/server/RequestHandlers.h"
 #include "protocol/server/ServerNotifier.h"
 #include "protocol/server/http/HttpRequest.h"

@@ -1,4 +1,4 @@
-#include "protocol/server/CallerIdentity.h"
+#include "protocol/server/RequestCaller.h"
 
 #include "protocol/security/DeviceIdentity.h"
 #include "protocol/server/http/HttpRequest.h"
@@ -16,8 +16,7 @@ std::optional<QString> callerFingerprint(const HttpRequest &request)
     return fingerprintOfDer(certificate.toDer());
 }
 
-bool callerProvesFingerprint(const HttpRequest &request, const QString &fingerprint)
+CallerIdentity callerIdentity(const HttpRequest &request)
 {
-    const std::optional<QString> presented = callerFingerprint(request);
-    return presented && !fingerprint.isEmpty() && presented->compare(fingerprint, Qt::CaseInsensitive) == 0;
+    return CallerIdentity(requestIp(request), callerFingerprint(request));
 }

@@ -35,7 +35,7 @@ public:
     }
 
     // True while no job runs or waits.
-    bool isIdle() const { return !m_tail.isRunning(); }
+    bool isIdle() const;
 
 private:
     QObject m_resumeContext;

@@ -1,0 +1,6 @@
+#include "core/async/SerialQueue.h"
+
+bool SerialQueue::isIdle() const
+{
+    return !m_tail.isRunning();
+}

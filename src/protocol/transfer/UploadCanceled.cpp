@@ -1,0 +1,5 @@
+#include "protocol/transfer/UploadCanceled.h"
+
+UploadCanceled::UploadCanceled()
+    : std::runtime_error("File save canceled")
+{ }
