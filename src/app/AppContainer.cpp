@@ -26,7 +26,6 @@
 #include "protocol/capture/CaptureOperations.h"
 #include "protocol/capture/CaptureRequester.h"
 #include "protocol/capture/CaptureResponder.h"
-#include "protocol/capture/CaptureScreens.h"
 #include "protocol/capture/LocalCapture.h"
 #include "protocol/capture/ReceivedCaptures.h"
 #include "protocol/client/HttpClients.h"
@@ -206,7 +205,8 @@ ServerNotifier &AppContainer::server()
                 [this](CaptureDto dto, FavoriteDevice requester, QString ip) {
                     captureResponder().captureOnRequest(std::move(dto), std::move(requester), std::move(ip));
                 },
-            .captureFailed = [this](FavoriteDevice sender) { receivedCaptures().showCaptureFailed(sender); },
+            .captureFailed
+            = [this](FavoriteDevice sender) { receivedCaptures().reportCaptureFailed(sender); },
         };
         auto server = std::make_unique<ServerNotifier>(ServerParts {
             .settings = settings(),
@@ -233,8 +233,8 @@ ServerNotifier &AppContainer::server()
                     .gallery = gallery(),
                     .progress = transferProgress(),
                     .sendSessions = sendSessions() },
-                IncomingTransferLinks { .showReceivedCaptures = [this](const ReceiveSessionState &session) {
-                    receivedCaptures().showReceivedCaptures(session);
+                IncomingTransferLinks { .sessionCompleted = [this](const ReceiveSessionState &session) {
+                    receivedCaptures().receiveSession(session);
                 } }));
         return server;
     });
@@ -282,9 +282,8 @@ PairingRequester &AppContainer::pairingRequester()
 {
     return lazy(m_pairingRequester, [this] {
         return std::make_unique<PairingRequester>(pairedDevices(), peerClient(), httpClients().longClient(),
-            notices(), m_localeSettings, PairingRequesterLinks { .refreshDevice = [this](Device device) {
-                return nearbyDevices().refreshDevice(std::move(device));
-            } });
+            PairingRequesterLinks { .refreshDevice
+                = [this](Device device) { return nearbyDevices().refreshDevice(std::move(device)); } });
     });
 }
 
@@ -303,11 +302,6 @@ CaptureNames &AppContainer::captureNames()
     return lazy(m_captureNames, [] { return std::make_unique<CaptureNames>(); });
 }
 
-CaptureScreensSlot &AppContainer::captureScreens()
-{
-    return lazy(m_captureScreens, [] { return std::make_unique<CaptureScreensSlot>(); });
-}
-
 CaptureRequester &AppContainer::captureRequester()
 {
     return lazy(m_captureRequester, [this] {
@@ -315,9 +309,6 @@ CaptureRequester &AppContainer::captureRequester()
             CaptureRequester::Parts {
                 .longClient = httpClients().longClient(),
                 .settings = settings(),
-                .notices = notices(),
-                .texts = m_localeSettings,
-                .screens = captureScreens(),
             },
             CaptureRequesterLinks {
                 .pairWithDevice
@@ -355,10 +346,7 @@ LocalCapture &AppContainer::localCapture()
         return std::make_unique<LocalCapture>(LocalCapture::Parts {
             .settings = settings(),
             .gallery = gallery(),
-            .notices = notices(),
-            .texts = m_localeSettings,
             .names = captureNames(),
-            .screens = captureScreens(),
         });
     });
 }
@@ -367,11 +355,6 @@ ReceivedCaptures &AppContainer::receivedCaptures()
 {
     return lazy(m_receivedCaptures, [this] {
         return std::make_unique<ReceivedCaptures>(ReceivedCaptures::Parts {
-            .gallery = gallery(),
-            .settings = settings(),
-            .notices = notices(),
-            .texts = m_localeSettings,
-            .screens = captureScreens(),
             .endReceiveSession =
                 [this](QString sessionId) {
                     return endIncomingSession(

@@ -16,7 +16,6 @@ class CaptureNames;
 class CaptureOperations;
 class CaptureRequester;
 class CaptureResponder;
-class CaptureScreensSlot;
 class DeviceInfoNotifier;
 class DeviceScanner;
 class DevicesViewNotifier;
@@ -110,11 +109,10 @@ public:
     NoticeCenter &notices();
     // The home page's current tab.
     HomeTabNotifier &homeTab();
-    // The road of a capture: the names of capture files, the screens it reaches (set by the
-    // screens), the request this device sends, the capture it takes when asked, the device
-    // card's calls, the capture of this device, and what arrives back.
+    // The road of a capture: the names of capture files, the request this device sends, the
+    // capture it takes when asked, the device card's calls, the capture of this device, and what
+    // arrives back.
     CaptureNames &captureNames();
-    CaptureScreensSlot &captureScreens();
     CaptureRequester &captureRequester();
     CaptureResponder &captureResponder();
     CaptureOperations &captureOperations();
@@ -163,7 +161,6 @@ private:
     std::unique_ptr<MdnsDiscovery> m_mdnsDiscovery;
     std::unique_ptr<DeviceScanner> m_deviceScanner;
     std::unique_ptr<CaptureNames> m_captureNames;
-    std::unique_ptr<CaptureScreensSlot> m_captureScreens;
     std::unique_ptr<CaptureRequester> m_captureRequester;
     std::unique_ptr<CaptureResponder> m_captureResponder;
     std::unique_ptr<CaptureOperations> m_captureOperations;

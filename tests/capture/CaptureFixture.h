@@ -1,74 +1,68 @@
 #pragma once
 
-// Two paired instances (Alice asks, Bob is captured) with Alice's screens stood in for by a
-// recorder: the notices she would show, the viewer she would open, the routes she would close.
-// Both live in one process, so Bob captures the Xvfb screen the test paints.
+// What one instance's capture road reports, recorded as its screens would receive it: the
+// failures it reports (named as the user knows the device), the senders whose pictures arrived,
+// this device's own captures, and the window stepping aside for them. How the screens show these
+// is the screens' test.
 
 #include <optional>
 
-#include <QSignalSpy>
 #include <QtTest>
 
 #include "../transfer/TransferTestSupport.h"
-#include "core/state/NoticeCenter.h"
-#include "protocol/capture/CaptureScreens.h"
+#include "CaptureFailureText.h"
+#include "core/records/PeerText.h"
+#include "protocol/capture/CaptureRequester.h"
+#include "protocol/capture/LocalCapture.h"
+#include "protocol/capture/ReceivedCaptures.h"
 
-struct RecordedNotice
-{
-    NoticeCenter::Kind kind;
-    QString message;
-    QString actionLabel;
-    quint64 actionId;
-};
-
-struct RecordedViewer
-{
-    QList<GalleryItem> items;
-    int initialIndex = -1;
-    QString heroTag;
-};
-
-class ScreensRecorder
+class OutcomesRecorder
 {
 public:
-    explicit ScreensRecorder(AppContainer &container)
-        : m_notices(container.notices())
+    // How the recorder names this device in the failures of its own captures.
+    static inline const QString kThisDevice = QStringLiteral("this device");
+
+    explicit OutcomesRecorder(AppContainer &container)
+        : m_localCapture(container.localCapture())
     {
-        QObject::connect(&m_notices, &NoticeCenter::noticeRequested, &m_context,
-            [this](NoticeCenter::Kind kind, const QString &message, const QString &label, quint64 id) {
-                notices.append({ kind, message, label, id });
-            });
-        container.captureScreens().setScreens({
-            .navigatorMounted = [this] { return mounted; },
-            .popToFirstRoute = [this] { ++popsToFirstRoute; },
-            .openImageViewer =
-                [this](QList<GalleryItem> items, int index, QString heroTag) {
-                    viewers.append({ std::move(items), index, std::move(heroTag) });
+        const auto failed = [this](const FavoriteDevice &device, const CaptureFailure &failure) {
+            failures.append(describe(shownName(device), failure));
+        };
+        QObject::connect(&container.captureRequester(), &CaptureRequester::captureFailed, &m_context, failed);
+        QObject::connect(&container.receivedCaptures(), &ReceivedCaptures::captureFailed, &m_context, failed);
+        QObject::connect(&container.receivedCaptures(), &ReceivedCaptures::capturesReceived, &m_context,
+            [this](const Device &sender) { received.append(sender.fingerprint); });
+        QObject::connect(
+            &container.localCapture(), &LocalCapture::captured, &m_context, [this] { ++captured; });
+        QObject::connect(&container.localCapture(), &LocalCapture::captureFailed, &m_context,
+            [this](const CaptureFailure &failure) { failures.append(describe(kThisDevice, failure)); });
+        m_localCapture.setWindow({
+            .stepAside =
+                [this] {
+                    if (!windowVisible)
+                        return false;
+                    windowVisible = false;
+                    ++hides;
+                    return true;
                 },
-            .isWindowVisible = [this] { return windowVisible; },
-            .hideWindow = [this] { windowVisible = false, ++hides; },
-            .showWindow = [this] { windowVisible = true, ++shows; },
+            .comeBack =
+                [this] {
+                    windowVisible = true;
+                    ++shows;
+                },
         });
     }
+    ~OutcomesRecorder() { m_localCapture.setWindow({}); }
 
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const RecordedNotice &notice : notices)
-            texts.append(notice.message);
-        return texts;
-    }
-    void pressAction(const RecordedNotice &notice) { m_notices.triggerAction(notice.actionId); }
-
-    bool mounted = true;
+    QStringList failures;
+    // The fingerprints of the senders whose pictures arrived, in order.
+    QStringList received;
+    int captured = 0;
     bool windowVisible = false;
-    int popsToFirstRoute = 0;
     int hides = 0;
     int shows = 0;
-    QList<RecordedNotice> notices;
-    QList<RecordedViewer> viewers;
 
 private:
-    NoticeCenter &m_notices;
+    LocalCapture &m_localCapture;
     QObject m_context;
 };

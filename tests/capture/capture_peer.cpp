@@ -1,6 +1,6 @@
 // One instance of the program's core for the two-host capture test: the state container with the
 // HTTPS server (discovery off), its pairing approved by a stand-in for the user at the pairing
-// page, and its screens stood in for by lines on standard output:
+// page, and what its capture road reports written as lines on standard output:
 //
 //   capture_peer --home DIR --alias NAME [--pattern] [--keep]
 //
@@ -14,8 +14,9 @@
 //   SHOWN                                the pattern is on the screen
 //   PAIRED <fingerprint>                 a complete pairing with that peer is stored
 //   PICTURE <fingerprint|-> <file name>  a new gallery item (from that device, or own)
-//   VIEWER <items> <hero tag>            the image viewer would open on that many pictures
-//   NOTICE <info|error> <message>        a notice would be shown
+//   VIEWER <items> <hero tag>            pictures of that device arrived: the image viewer
+//                                        would open on that many
+//   FAILED <name>: <reason>              a capture of the device of that name failed
 //
 // and reads commands from standard input: "pair IP PORT FINGERPRINT" asks the device at that
 // address who it is and, when it is that fingerprint, for a pairing (no confirmation); "capture MODE
@@ -39,17 +40,20 @@
 #include <unistd.h>
 
 #include "../support/PeerProcessHome.h"
+#include "CaptureFailureText.h"
 #include "PatternWindow.h"
 #include "X11TestSupport.h"
 #include "app/AppContainer.h"
 #include "app/AppPreferences.h"
+#include "core/records/PeerText.h"
 #include "core/settings/PreferencesStore.h"
 #include "core/settings/SettingsNotifier.h"
-#include "core/state/NoticeCenter.h"
 #include "gallery/store/GalleryNotifier.h"
 #include "i18n/LocaleSettings.h"
 #include "protocol/capture/CaptureOperations.h"
-#include "protocol/capture/CaptureScreens.h"
+#include "protocol/capture/CaptureRequester.h"
+#include "protocol/capture/CapturedPictures.h"
+#include "protocol/capture/ReceivedCaptures.h"
 #include "protocol/client/PeerClient.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/pairing/PairingApprover.h"
@@ -75,21 +79,17 @@ public:
         m_container.pairingApprover().setScreens({
             .showPairingRequestPage = [this](FavoriteDevice record) { return approve(std::move(record)); },
         });
-        m_container.captureScreens().setScreens({
-            .navigatorMounted = [] { return true; },
-            .popToFirstRoute = [] {},
-            .openImageViewer =
-                [](QList<GalleryItem> items, int, QString heroTag) {
-                    emitEvent(QStringLiteral("VIEWER %1 %2").arg(items.size()).arg(heroTag));
-                },
-        });
-        connect(&m_container.notices(), &NoticeCenter::noticeRequested, this,
-            [](NoticeCenter::Kind kind, const QString &message) {
-                emitEvent(QStringLiteral("NOTICE %1 %2")
-                              .arg(kind == NoticeCenter::Kind::Error ? QStringLiteral("error")
-                                                                     : QStringLiteral("info"),
-                                  message));
+        connect(&m_container.receivedCaptures(), &ReceivedCaptures::capturesReceived, this,
+            [this](const Device &sender) {
+                const QList<GalleryItem> pictures
+                    = capturedPictures(m_container.gallery().state(), sender.fingerprint);
+                emitEvent(QStringLiteral("VIEWER %1 %2").arg(pictures.size()).arg(sender.fingerprint));
             });
+        const auto failed = [](const FavoriteDevice &device, const CaptureFailure &failure) {
+            emitEvent(QStringLiteral("FAILED ") + describe(shownName(device), failure));
+        };
+        connect(&m_container.captureRequester(), &CaptureRequester::captureFailed, this, failed);
+        connect(&m_container.receivedCaptures(), &ReceivedCaptures::captureFailed, this, failed);
         connect(&m_container.gallery(), &GalleryNotifier::stateChanged, this, [this] { reportPictures(); });
         connect(&m_container.pairedDevices(), &PairedDevicesNotifier::stateChanged, this,
             [this] { reportPaired(); });

@@ -19,9 +19,8 @@
 #include "gallery/store/GalleryNotifier.h"
 #include "protocol/capture/CaptureNames.h"
 #include "protocol/capture/CaptureOperations.h"
-#include "protocol/capture/CaptureRequester.h"
 #include "protocol/capture/CaptureResponder.h"
-#include "protocol/capture/LocalCapture.h"
+#include "protocol/capture/CapturedPictures.h"
 #include "protocol/pairing/PairingRequester.h"
 #include "protocol/server/RequestHandlers.h"
 #include "protocol/server/ServerNotifier.h"
@@ -54,15 +53,15 @@ QByteArray okBody()
 
 // The road of a screenshot between two paired instances: Alice asks Bob (both on 127.0.0.1, each
 // with its own server and folder); Bob captures the Xvfb screen, which shows a known picture,
-// and sends it back; Alice's screens are a recorder.
+// and sends it back; what each side reports is recorded.
 class TestCaptureProtocol : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<PatternWindow> m_desktop;
     std::unique_ptr<PairedPeers> m_peers;
-    std::unique_ptr<ScreensRecorder> m_aliceScreens;
-    std::unique_ptr<ScreensRecorder> m_bobScreens;
+    std::unique_ptr<OutcomesRecorder> m_aliceOutcomes;
+    std::unique_ptr<OutcomesRecorder> m_bobOutcomes;
 
     TestInstance &alice() { return *m_peers->alice; }
     TestInstance &bob() { return *m_peers->bob; }
@@ -155,8 +154,8 @@ private slots:
     {
         X11TestSupport::removeActiveWindow();
         m_peers = std::make_unique<PairedPeers>();
-        m_aliceScreens = std::make_unique<ScreensRecorder>(alice().container());
-        m_bobScreens = std::make_unique<ScreensRecorder>(bob().container());
+        m_aliceOutcomes = std::make_unique<OutcomesRecorder>(alice().container());
+        m_bobOutcomes = std::make_unique<OutcomesRecorder>(bob().container());
         // The pointer would cover the pattern.
         alice().container().settings().setIncludeCursor(false);
         bob().container().settings().setIncludeCursor(false);
@@ -164,8 +163,8 @@ private slots:
 
     void cleanup()
     {
-        m_aliceScreens.reset();
-        m_bobScreens.reset();
+        m_aliceOutcomes.reset();
+        m_bobOutcomes.reset();
         m_peers.reset();
     }
 
@@ -239,7 +238,7 @@ private slots:
         QCOMPARE(answer->body, errorBody(message.constData()));
         QTest::qWait(300);
         QCOMPARE(screenshotsIn(bobGallery()), QStringList());
-        QCOMPARE(m_aliceScreens->notices.size(), 0);
+        QCOMPARE(m_aliceOutcomes->failures, QStringList());
     }
 
     // The transfer limiter lets 20 requests of a caller through in a minute; the 21st is refused
@@ -272,7 +271,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<std::function<QByteArray(TestCaptureProtocol &)>>("prepare");
         QTest::addColumn<int>("caller");
-        QTest::addColumn<QStringList>("notices");
+        QTest::addColumn<QStringList>("failures");
         using Prepare = std::function<QByteArray(TestCaptureProtocol &)>;
         const auto notify = [](qint64 code) {
             return Prepare([code](TestCaptureProtocol &t) {
@@ -305,7 +304,7 @@ private slots:
             << 401 << errorBody("Unpaired devices") << notify(-1) << int(Caller::anonymous) << QStringList();
         QTest::newRow("code 0") << 200 << okBody() << notify(0) << int(Caller::alice) << QStringList();
         QTest::newRow("capture failed") << 200 << okBody() << notify(-1) << int(Caller::alice)
-                                        << QStringList { QStringLiteral("Alice: Screen capture failed") };
+                                        << QStringList { QStringLiteral("Alice: captureFailed") };
     }
 
     // Here Alice tells Bob: the notify route of the requester.
@@ -315,20 +314,20 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(std::function<QByteArray(TestCaptureProtocol &)>, prepare);
         QFETCH(int, caller);
-        QFETCH(QStringList, notices);
+        QFETCH(QStringList, failures);
 
         const std::optional<RawAnswer> answer = postToBob(kNotifyRoute, prepare(*this), Caller(caller));
         QVERIFY(answer);
         QCOMPARE(answer->status, status);
         QCOMPARE(answer->body, body);
-        if (!notices.isEmpty())
-            QVERIFY(spinUntil([&] { return !m_bobScreens->notices.isEmpty(); }));
+        if (!failures.isEmpty())
+            QVERIFY(spinUntil([&] { return !m_bobOutcomes->failures.isEmpty(); }));
         QTest::qWait(200);
-        QCOMPARE(m_bobScreens->messages(), notices);
+        QCOMPARE(m_bobOutcomes->failures, failures);
     }
 
     // Display 0 by default: the picture Alice gets is Bob's screen pixel for pixel. Bob keeps
-    // nothing by default; Alice ends the session and opens the viewer on Bob's pictures.
+    // nothing by default; Alice ends the session and reports Bob's pictures.
     void captureArrivesPixelEqual()
     {
         LogRecorder network("Network");
@@ -344,13 +343,11 @@ private slots:
         QCOMPARE(firstDifference(image, Kind::Desktop, QPoint(0, 0)), QString());
 
         QVERIFY(aliceSessionEnded());
-        QVERIFY(spinUntil([&] { return !m_aliceScreens->viewers.isEmpty(); }));
-        QCOMPARE(m_aliceScreens->viewers.size(), 1);
-        QCOMPARE(m_aliceScreens->viewers.first().items, QList<GalleryItem> { *picture });
-        QCOMPARE(m_aliceScreens->viewers.first().initialIndex, 0);
-        QCOMPARE(m_aliceScreens->viewers.first().heroTag, bob().fingerprint());
-        QCOMPARE(m_aliceScreens->popsToFirstRoute, 1);
-        QCOMPARE(m_aliceScreens->notices.size(), 0);
+        QVERIFY(spinUntil([&] { return !m_aliceOutcomes->received.isEmpty(); }));
+        QCOMPARE(m_aliceOutcomes->received, QStringList { bob().fingerprint() });
+        QCOMPARE(capturedPictures(alice().container().gallery().state(), bob().fingerprint()),
+            QList<GalleryItem> { *picture });
+        QCOMPARE(m_aliceOutcomes->failures, QStringList());
 
         // Bob's file goes once the transfer has ended; his gallery never had it.
         QVERIFY(spinUntil([&] { return screenshotsIn(bobGallery()).isEmpty(); }));
@@ -388,9 +385,9 @@ private slots:
     {
         LogRecorder network("Network");
         captureBob(5);
-        QVERIFY(spinUntil([&] { return !m_aliceScreens->notices.isEmpty(); }, 30000));
-        QCOMPARE(m_aliceScreens->messages(), QStringList { QStringLiteral("Bob: Screen capture failed") });
-        QCOMPARE(m_aliceScreens->notices.first().kind, NoticeCenter::Kind::Error);
+        QVERIFY(spinUntil([&] { return !m_aliceOutcomes->failures.isEmpty(); }, 30000));
+        QCOMPARE(m_aliceOutcomes->failures, QStringList { QStringLiteral("Bob: captureFailed") });
+        QCOMPARE(m_bobOutcomes->failures, QStringList());
         QVERIFY(network.lines().contains(QStringLiteral("[TCP] Sending /NOTIFY:-1 to Alice, 127.0.0.1")));
         QCOMPARE(screenshotsIn(bobGallery()), QStringList());
         QCOMPARE(alice().container().gallery().state().size(), 0);
@@ -398,12 +395,10 @@ private slots:
     }
 
     // With save_remote_captures Bob's gallery gains the picture (as his own) and keeps the file;
-    // with preview_captures off Alice shows a notice whose action opens the viewer on Bob's
-    // pictures outside the trash, collected when it is pressed.
+    // Alice's pictures of Bob leave out those in the trash.
     void keptOnBobAndAnnouncedOnAlice()
     {
         bob().container().settings().setSaveRemoteCaptures(true);
-        alice().container().settings().setPreviewCaptures(false);
         const GalleryItem trashed = GalleryItem::create(QStringLiteral("old.png"),
             QDateTime::currentDateTimeUtc(), bob().fingerprint(), QStringLiteral("Bob"))
                                         .copyWith({ .whenDeleted = QDateTime::currentDateTimeUtc() });
@@ -412,14 +407,9 @@ private slots:
         captureBob(0);
         const std::optional<GalleryItem> picture = waitForPictureFromBob(2);
         QVERIFY(picture);
-        QVERIFY(spinUntil([&] { return !m_aliceScreens->notices.isEmpty(); }));
-        const RecordedNotice notice = m_aliceScreens->notices.first();
-        QCOMPARE(notice.message, QStringLiteral("Screenshot added to Gallery"));
-        QCOMPARE(notice.actionLabel, QStringLiteral("Show"));
-        QCOMPARE(m_aliceScreens->viewers.size(), 0);
-        m_aliceScreens->pressAction(notice);
-        QCOMPARE(m_aliceScreens->viewers.size(), 1);
-        QCOMPARE(m_aliceScreens->viewers.first().items, QList<GalleryItem> { *picture });
+        QVERIFY(spinUntil([&] { return !m_aliceOutcomes->received.isEmpty(); }));
+        QCOMPARE(capturedPictures(alice().container().gallery().state(), bob().fingerprint()),
+            QList<GalleryItem> { *picture });
 
         const QList<GalleryItem> bobs = bob().container().gallery().state();
         QCOMPARE(bobs.size(), 1);
@@ -460,62 +450,56 @@ private slots:
     void requestFailures_data()
     {
         QTest::addColumn<std::function<void(TestCaptureProtocol &)>>("prepare");
-        QTest::addColumn<QStringList>("notices");
+        QTest::addColumn<QStringList>("failures");
         QTest::addColumn<bool>("pairingOffered");
         using Prepare = std::function<void(TestCaptureProtocol &)>;
         QTest::newRow("401: Bob forgot Alice") << Prepare([](TestCaptureProtocol &t) {
             waitForTask(t.bob().container().pairedDevices().removePairedDevice(t.alice().fingerprint()));
-        }) << QStringList { QStringLiteral("Bob: Devices are not paired") }
+        }) << QStringList { QStringLiteral("Bob: notPaired") }
                                                << true;
         QTest::newRow("403: no permission") << Prepare([](TestCaptureProtocol &t) {
             waitForTask(t.bob().container().pairedDevices().addOrReplacePairedDevice(
                 t.bobsRecordOfAlice().copyWith({ .allowCapture = false })));
-        }) << QStringList { QStringLiteral("Bob: Screen capture permission is missing") }
+        }) << QStringList { QStringLiteral("Bob: permissionMissing") }
                                             << false;
         QTest::newRow("409: Bob is receiving")
             << Prepare([](TestCaptureProtocol &t) { t.setBobsSession(true); })
-            << QStringList { QStringLiteral("Bob: Blocked by another session") } << false;
+            << QStringList { QStringLiteral("Bob: busy") } << false;
         QTest::newRow("offline") << Prepare([](TestCaptureProtocol &t) { t.bob().stopServer(); })
-                                 << QStringList { QStringLiteral("Bob is offline") } << false;
+                                 << QStringList { QStringLiteral("Bob: offline") } << false;
         QTest::newRow("offline, edited name") << Prepare([](TestCaptureProtocol &t) {
             waitForTask(t.alice().container().pairedDevices().addOrReplacePairedDevice(
                 t.alicesRecordOfBob().copyWith({ .editedAlias = QStringLiteral("Desk") })));
             t.bob().stopServer();
-        }) << QStringList { QStringLiteral("Desk is offline") }
+        }) << QStringList { QStringLiteral("Desk: offline") }
                                               << false;
-        QTest::newRow("not mounted: no notice, still a pairing") << Prepare([](TestCaptureProtocol &t) {
-            t.m_aliceScreens->mounted = false;
-            waitForTask(t.bob().container().pairedDevices().removePairedDevice(t.alice().fingerprint()));
-        }) << QStringList() << true;
     }
 
-    // Alice's reactions to a request that failed: a notice by kind, and for "not paired" a new
+    // Alice's reactions to a request that failed: the failure by kind, and for "not paired" a new
     // pairing offered 2 s later.
     void requestFailures()
     {
         QFETCH(std::function<void(TestCaptureProtocol &)>, prepare);
-        QFETCH(QStringList, notices);
+        QFETCH(QStringList, failures);
         QFETCH(bool, pairingOffered);
         prepare(*this);
 
         QStringList pairingQuestions;
         qint64 askedAfterMs = -1;
         QElapsedTimer sinceFailure;
-        connect(&alice().container().notices(), &NoticeCenter::noticeRequested, this,
+        connect(&alice().container().captureRequester(), &CaptureRequester::captureFailed, this,
             [&] { sinceFailure.start(); });
-        alice().container().pairingRequester().setScreens({
-            .navigatorMounted = [] { return true; },
-            .confirmPairing = [&](QString alias) -> QCoro::Task<bool> {
+        alice().container().pairingRequester().setConfirmation({
+            .canAsk = [] { return true; },
+            .ask = [&](QString alias) -> QCoro::Task<bool> {
                 askedAfterMs = sinceFailure.isValid() ? sinceFailure.elapsed() : -1;
                 pairingQuestions.append(alias);
                 co_return false;
             },
         });
-        if (!notices.isEmpty() || !m_aliceScreens->mounted)
-            sinceFailure.start();
 
         captureBob();
-        QCOMPARE(m_aliceScreens->messages(), notices);
+        QCOMPARE(m_aliceOutcomes->failures, failures);
         if (pairingOffered) {
             QVERIFY(spinUntil([&] { return !pairingQuestions.isEmpty(); }));
             QCOMPARE(pairingQuestions, QStringList { QStringLiteral("Bob") });
@@ -523,7 +507,7 @@ private slots:
         } else {
             QCOMPARE(pairingQuestions, QStringList());
         }
-        alice().container().pairingRequester().setScreens({});
+        alice().container().pairingRequester().setConfirmation({});
         QCOMPARE(alice().container().gallery().state().size(), 0);
     }
 
@@ -531,9 +515,9 @@ private slots:
     void unpairedDeviceIsOfferedPairing()
     {
         QStringList pairingQuestions;
-        alice().container().pairingRequester().setScreens({
-            .navigatorMounted = [] { return true; },
-            .confirmPairing = [&](QString alias) -> QCoro::Task<bool> {
+        alice().container().pairingRequester().setConfirmation({
+            .canAsk = [] { return true; },
+            .ask = [&](QString alias) -> QCoro::Task<bool> {
                 pairingQuestions.append(alias);
                 co_return false;
             },
@@ -542,33 +526,34 @@ private slots:
             alicesRecordOfBob().copyWith({ .pairId = std::nullopt })));
         captureBob();
         QCOMPARE(pairingQuestions, QStringList { QStringLiteral("Bob") });
-        alice().container().pairingRequester().setScreens({});
+        alice().container().pairingRequester().setConfirmation({});
         QTest::qWait(300);
         QCOMPARE(screenshotsIn(bobGallery()), QStringList());
     }
 
     // The capture of this device: the window steps aside and comes back, the picture is Alice's
-    // own and the viewer opens on her own pictures; a display she lacks gives the notice.
+    // own and is reported; a display she lacks is reported as failed, and the window comes back
+    // all the same.
     void localCapture()
     {
-        m_aliceScreens->windowVisible = true;
+        m_aliceOutcomes->windowVisible = true;
         waitForTask(alice().container().localCapture().captureThisDevice(0, std::nullopt));
-        QCOMPARE(m_aliceScreens->hides, 1);
-        QCOMPARE(m_aliceScreens->shows, 1);
+        QCOMPARE(m_aliceOutcomes->hides, 1);
+        QCOMPARE(m_aliceOutcomes->shows, 1);
         const QList<GalleryItem> items = alice().container().gallery().state();
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first().fingerprint, std::nullopt);
         QCOMPARE(firstDifference(QImage(alice().container().gallery().itemPath(items.first()), "PNG"),
                      Kind::Desktop, QPoint(0, 0)),
             QString());
-        QCOMPARE(m_aliceScreens->viewers.size(), 1);
-        QCOMPARE(m_aliceScreens->viewers.first().items, items);
-        QCOMPARE(m_aliceScreens->viewers.first().heroTag, QStringLiteral("this_device"));
+        QCOMPARE(m_aliceOutcomes->captured, 1);
+        QCOMPARE(capturedPictures(alice().container().gallery().state(), std::nullopt), items);
 
         waitForTask(alice().container().localCapture().captureThisDevice(0, 3));
-        QCOMPARE(
-            m_aliceScreens->messages(), QStringList { QStringLiteral("This Device: Screen capture failed") });
-        QCOMPARE(m_aliceScreens->shows, 2);
+        QCOMPARE(m_aliceOutcomes->failures,
+            QStringList { OutcomesRecorder::kThisDevice + QStringLiteral(": captureFailed") });
+        QCOMPARE(m_aliceOutcomes->captured, 1);
+        QCOMPARE(m_aliceOutcomes->shows, 2);
         QCOMPARE(alice().container().gallery().state().size(), 1);
     }
 

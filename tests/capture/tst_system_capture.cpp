@@ -7,7 +7,7 @@
 // Two instances on two hosts (scripts/lib/two-hosts: network namespaces joined by a veth pair):
 // host B runs under Xvfb and shows a known picture with a smaller active window in front; host A
 // pairs with B through the pair route and asks it for captures. Each instance is
-// tests/capture/capture_peer, which prints what its screens would show.
+// tests/capture/capture_peer, which prints what its capture road reports.
 
 class TestSystemCapture : public QObject
 {
@@ -77,7 +77,7 @@ private slots:
     void failedCaptureReachesAAsNotice()
     {
         m_a->send(QStringLiteral("capture 0 5"));
-        QVERIFY(m_a->expect(QStringLiteral("NOTICE error Host B: Screen capture failed")).hasMatch());
+        QVERIFY(m_a->expect(QStringLiteral("FAILED Host B: captureFailed")).hasMatch());
     }
 
     // Two requests at once: B takes both in the same second and names the second "-2" (B keeps

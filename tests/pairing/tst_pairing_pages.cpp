@@ -85,6 +85,56 @@ private Q_SLOTS:
         m_alice.reset();
     }
 
+    // Every way a pairing request goes out and ends becomes its notice on the requester's
+    // screens, the device named as the user knows it.
+    void outcomesBecomeTheirNotices()
+    {
+        PairingRequester &requester = m_alice->container().pairingRequester();
+        const FavoriteDevice bob { .id = QStringLiteral("b0b"),
+            .fingerprint = m_bob->fingerprint(),
+            .ip = QStringLiteral("127.0.0.1"),
+            .port = m_bob->port(),
+            .alias = QStringLiteral("Bob") };
+        const FavoriteDevice desk = bob.copyWith({ .editedAlias = QStringLiteral("Desk") });
+        using Kind = PairingOutcome::Kind;
+        struct Case
+        {
+            FavoriteDevice device;
+            std::optional<PairingOutcome> outcome; // none: the request went out
+            QString kind;
+            QString text;
+        };
+        const QList<Case> cases {
+            { desk, std::nullopt, QStringLiteral("info"), QStringLiteral("Pairing request sent to Desk") },
+            { desk, PairingOutcome { Kind::paired }, QStringLiteral("info"),
+                QStringLiteral("Paired with Desk") },
+            { bob, PairingOutcome { Kind::waitingForApproval }, QStringLiteral("info"),
+                QStringLiteral("Waiting for approval on Bob") },
+            { bob, PairingOutcome { Kind::declined }, QStringLiteral("error"),
+                QStringLiteral("Bob: Pairing request declined") },
+            { bob, PairingOutcome { Kind::busy }, QStringLiteral("error"),
+                QStringLiteral("Bob: Blocked by another session") },
+            { desk, PairingOutcome { Kind::offline }, QStringLiteral("error"),
+                QStringLiteral("Desk is offline") },
+            { bob, PairingOutcome { Kind::invalidResponse }, QStringLiteral("error"),
+                QStringLiteral("Bob: Pairing failed because the response was invalid") },
+            { bob, PairingOutcome { .kind = Kind::unexpectedStatus, .status = 202 }, QStringLiteral("error"),
+                QStringLiteral("Bob: Pairing failed with error #202") },
+            { bob, PairingOutcome { Kind::refused, QStringLiteral("[404] Not available") },
+                QStringLiteral("error"), QStringLiteral("Bob: [404] Not available") },
+            { bob, PairingOutcome { Kind::failed, QStringLiteral("Connection refused") },
+                QStringLiteral("error"), QStringLiteral("Connection refused") },
+        };
+        for (const Case &c : cases) {
+            if (c.outcome)
+                Q_EMIT requester.pairingFinished(c.device, *c.outcome);
+            else
+                Q_EMIT requester.pairingRequestSent(c.device);
+            QTRY_COMPARE(m_alice->noticeText(), c.text);
+            QCOMPARE(m_alice->notice()->property("kind").toString(), c.kind);
+        }
+    }
+
     // The whole way: Alice looks Bob up by address, confirms the question and sends; Bob's page
     // shows Alice, Bob names her in the options, hides her and approves. Both keep the other with
     // each other's tokens and both hear of it.

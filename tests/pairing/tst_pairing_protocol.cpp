@@ -13,10 +13,10 @@
 #include "core/records/ApiRoute.h"
 #include "core/records/JsonText.h"
 #include "core/records/PairDto.h"
+#include "core/records/PeerText.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
-#include "core/state/NoticeCenter.h"
 #include "i18n/LocaleSettings.h"
 #include "protocol/client/HttpClient.h"
 #include "protocol/client/PeerClient.h"
@@ -111,29 +111,59 @@ class TestPairingProtocol : public QObject
         return own.toDevice(localhost(), instance.port());
     }
 
-    // What the instance's user sees as notices, "info: text" or "error: text", while it lives.
-    class NoticeRecorder : public QObject, public QStringList
+    // What the instance's requests report while it lives, as "<what> <name>" ("sent Bob",
+    // "paired Bob", "declined Bob", ...), the device named as the user knows it and followed by
+    // the outcome's text or status when it has one.
+    class OutcomeRecorder : public QObject, public QStringList
     {
     public:
-        explicit NoticeRecorder(NoticeCenter &center)
+        explicit OutcomeRecorder(PairingRequester &requester)
         {
-            connect(&center, &NoticeCenter::noticeRequested, this,
-                [this](NoticeCenter::Kind kind, const QString &message) {
-                    append((kind == NoticeCenter::Kind::Info ? QStringLiteral("info: ")
-                                                             : QStringLiteral("error: "))
-                        + message);
+            connect(&requester, &PairingRequester::pairingRequestSent, this,
+                [this](
+                    const FavoriteDevice &device) { append(QStringLiteral("sent ") + shownName(device)); });
+            connect(&requester, &PairingRequester::pairingFinished, this,
+                [this](const FavoriteDevice &device, const PairingOutcome &outcome) {
+                    QString line = kindName(outcome.kind) + QLatin1Char(' ') + shownName(device);
+                    if (!outcome.detail.isEmpty())
+                        line += QLatin1Char(' ') + outcome.detail;
+                    if (outcome.status >= 0)
+                        line += QLatin1Char(' ') + QString::number(outcome.status);
+                    append(line);
                 });
+        }
+
+    private:
+        static QString kindName(PairingOutcome::Kind kind)
+        {
+            using Kind = PairingOutcome::Kind;
+            switch (kind) {
+            case Kind::paired:
+                return QStringLiteral("paired");
+            case Kind::declined:
+                return QStringLiteral("declined");
+            case Kind::busy:
+                return QStringLiteral("busy");
+            case Kind::waitingForApproval:
+                return QStringLiteral("waitingForApproval");
+            case Kind::offline:
+                return QStringLiteral("offline");
+            case Kind::invalidResponse:
+                return QStringLiteral("invalidResponse");
+            case Kind::unexpectedStatus:
+                return QStringLiteral("unexpectedStatus");
+            case Kind::refused:
+                return QStringLiteral("refused");
+            case Kind::failed:
+                return QStringLiteral("failed");
+            }
+            return {};
         }
     };
 
-    static std::unique_ptr<NoticeRecorder> watchNotices(TestInstance &instance)
+    static std::unique_ptr<OutcomeRecorder> watchOutcomes(TestInstance &instance)
     {
-        return std::make_unique<NoticeRecorder>(instance.container().notices());
-    }
-
-    static void screensMounted(TestInstance &instance)
-    {
-        instance.container().pairingRequester().setScreens({ .navigatorMounted = [] { return true; } });
+        return std::make_unique<OutcomeRecorder>(instance.container().pairingRequester());
     }
 
     // Starts a pairing of `from` with `to`; the task runs on while the test goes on.
@@ -174,7 +204,6 @@ private Q_SLOTS:
         for (TestInstance *instance : { m_alice.get(), m_carol.get() }) {
             instance->container().localeSettings().applyLocale(AppLocale::en);
             QVERIFY(instance->startServer());
-            screensMounted(*instance);
         }
     }
 
@@ -214,7 +243,7 @@ private Q_SLOTS:
     // holder issued, its pairId the token the other side issued.
     void approveGivesBothSidesTheirTokens()
     {
-        const auto notices = watchNotices(*m_alice);
+        const auto outcomes = watchOutcomes(*m_alice);
         QCoro::Task<void> attempt = pair(*m_alice, *m_bob);
         QTRY_COMPARE(m_bobsUser->shown.size(), 1);
 
@@ -229,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(!asked.hideDevice);
         QCOMPARE(
             m_bob->container().server().state()->pairFingerprint.value_or(QString()), m_alice->fingerprint());
-        QCOMPARE(QStringList(*notices), QStringList { "info: Pairing request sent to Bob" });
+        QCOMPARE(QStringList(*outcomes), QStringList { "sent Bob" });
 
         m_bobsUser->choose(UserAtPage::Choice::approve);
         waitForTask(std::move(attempt));
@@ -244,8 +273,7 @@ private Q_SLOTS:
         QVERIFY(bobAtAlice->id != aliceAtBob->id);
         QCOMPARE(bobAtAlice->alias, QStringLiteral("Bob"));
         QCOMPARE(bobAtAlice->port, m_bob->port());
-        QCOMPARE(QStringList(*notices),
-            (QStringList { "info: Pairing request sent to Bob", "info: Paired with Bob" }));
+        QCOMPARE(QStringList(*outcomes), (QStringList { "sent Bob", "paired Bob" }));
         QVERIFY(m_log.state().size() > 0);
         const QString approved = QStringLiteral("[TCP] Approved pairing with Alice, 127.0.0.1");
         QVERIFY(std::any_of(m_log.state().cbegin(), m_log.state().cend(),
@@ -266,7 +294,7 @@ private Q_SLOTS:
     void declineAndLeavingStoreNothing()
     {
         QFETCH(int, choice);
-        const auto notices = watchNotices(*m_alice);
+        const auto outcomes = watchOutcomes(*m_alice);
         QCoro::Task<void> attempt = pair(*m_alice, *m_bob);
         QTRY_COMPARE(m_bobsUser->shown.size(), 1);
         m_bobsUser->choose(UserAtPage::Choice(choice));
@@ -274,22 +302,22 @@ private Q_SLOTS:
 
         QVERIFY(paired(*m_alice).state().isEmpty());
         QVERIFY(paired(*m_bob).state().isEmpty());
-        QCOMPARE(notices->last(), QStringLiteral("error: Bob: Pairing request declined"));
+        QCOMPARE(outcomes->last(), QStringLiteral("declined Bob"));
     }
 
     // While one request waits, the same requester hears 429 (and is told to wait) and anyone else
     // 409; the waiting request is not disturbed and still gets its answer.
     void secondRequestWhilePending()
     {
-        const auto aliceNotices = watchNotices(*m_alice);
-        const auto carolNotices = watchNotices(*m_carol);
+        const auto aliceOutcomes = watchOutcomes(*m_alice);
+        const auto carolOutcomes = watchOutcomes(*m_carol);
         QCoro::Task<void> first = pair(*m_alice, *m_bob);
         QTRY_COMPARE(m_bobsUser->shown.size(), 1);
 
         waitForTask(pair(*m_alice, *m_bob));
-        QCOMPARE(aliceNotices->last(), QStringLiteral("info: Waiting for approval on Bob"));
+        QCOMPARE(aliceOutcomes->last(), QStringLiteral("waitingForApproval Bob"));
         waitForTask(pair(*m_carol, *m_bob));
-        QCOMPARE(carolNotices->last(), QStringLiteral("error: Bob: Blocked by another session"));
+        QCOMPARE(carolOutcomes->last(), QStringLiteral("busy Bob"));
 
         QCOMPARE(m_bobsUser->shown.size(), 1);
         QCOMPARE(m_bobsUser->open, 1);
@@ -297,7 +325,7 @@ private Q_SLOTS:
             m_bob->container().server().state()->pairFingerprint.value_or(QString()), m_alice->fingerprint());
         m_bobsUser->choose(UserAtPage::Choice::approve);
         waitForTask(std::move(first));
-        QCOMPARE(aliceNotices->last(), QStringLiteral("info: Paired with Bob"));
+        QCOMPARE(aliceOutcomes->last(), QStringLiteral("paired Bob"));
         QVERIFY(paired(*m_bob).findByFingerprint(m_alice->fingerprint()));
         QVERIFY(!paired(*m_bob).findByFingerprint(m_carol->fingerprint()));
     }
@@ -305,7 +333,7 @@ private Q_SLOTS:
     // A restart of the server while the page is shown does not let a second request in beside it.
     void restartKeepsTheRequestPending()
     {
-        const auto carolNotices = watchNotices(*m_carol);
+        const auto carolOutcomes = watchOutcomes(*m_carol);
         QCoro::Task<void> first = pair(*m_alice, *m_bob);
         QTRY_COMPARE(m_bobsUser->shown.size(), 1);
         m_bob->stopServer();
@@ -313,7 +341,7 @@ private Q_SLOTS:
         QVERIFY(!m_bob->container().server().state()->pairFingerprint);
 
         waitForTask(pair(*m_carol, *m_bob));
-        QCOMPARE(carolNotices->last(), QStringLiteral("error: Bob: Blocked by another session"));
+        QCOMPARE(carolOutcomes->last(), QStringLiteral("busy Bob"));
         QCOMPARE(m_bobsUser->shown.size(), 1);
         m_bobsUser->choose(UserAtPage::Choice::decline);
         waitForTask(std::move(first));
@@ -325,9 +353,9 @@ private Q_SLOTS:
     void blockUnpaired()
     {
         m_bob->container().settings().setBlockUnpaired(true);
-        const auto notices = watchNotices(*m_alice);
+        const auto outcomes = watchOutcomes(*m_alice);
         waitForTask(pair(*m_alice, *m_bob));
-        QCOMPARE(notices->last(), QStringLiteral("error: Bob: [404] Not available"));
+        QCOMPARE(outcomes->last(), QStringLiteral("refused Bob [404] Not available"));
         QVERIFY(m_bobsUser->shown.isEmpty());
 
         // A record without pairId is no pairing.
@@ -338,7 +366,7 @@ private Q_SLOTS:
             .alias = QStringLiteral("Alice") };
         waitForTask(paired(*m_bob).addOrReplacePairedDevice(alice));
         waitForTask(pair(*m_alice, *m_bob));
-        QCOMPARE(notices->last(), QStringLiteral("error: Bob: [404] Not available"));
+        QCOMPARE(outcomes->last(), QStringLiteral("refused Bob [404] Not available"));
 
         alice.pairId = newPairingToken();
         waitForTask(paired(*m_bob).addOrReplacePairedDevice(alice));
@@ -346,7 +374,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_bobsUser->shown.size(), 1);
         m_bobsUser->choose(UserAtPage::Choice::approve);
         waitForTask(std::move(attempt));
-        QCOMPARE(notices->last(), QStringLiteral("info: Paired with Bob"));
+        QCOMPARE(outcomes->last(), QStringLiteral("paired Bob"));
     }
 
     // Claiming a paired device's fingerprint without its certificate (another device's, or none)
@@ -455,15 +483,15 @@ private Q_SLOTS:
         };
         waitForTask(paired(*m_alice).addOrReplacePairedDevice(keep(*m_bob, QStringLiteral("Bobby"))));
         waitForTask(paired(*m_bob).addOrReplacePairedDevice(keep(*m_alice, QStringLiteral("Ally"))));
-        const auto notices = watchNotices(*m_alice);
+        const auto outcomes = watchOutcomes(*m_alice);
 
         QCoro::Task<void> attempt = pair(*m_alice, *m_bob);
         QTRY_COMPARE(m_bobsUser->shown.size(), 1);
         QCOMPARE(m_bobsUser->shown.first().editedAlias.value_or(QString()), QStringLiteral("Ally"));
         m_bobsUser->choose(UserAtPage::Choice::approve);
         waitForTask(std::move(attempt));
-        QCOMPARE(notices->first(), QStringLiteral("info: Pairing request sent to Bobby"));
-        QCOMPARE(notices->last(), QStringLiteral("info: Paired with Bobby"));
+        QCOMPARE(outcomes->first(), QStringLiteral("sent Bobby"));
+        QCOMPARE(outcomes->last(), QStringLiteral("paired Bobby"));
 
         for (const auto &[holder, peer, name] : { std::tuple(m_alice.get(), m_bob.get(), "Bobby"),
                  std::tuple(m_bob.get(), m_alice.get(), "Ally") }) {
@@ -483,12 +511,12 @@ private Q_SLOTS:
     // the user hears that it is offline.
     void unreachableDeviceIsOffline()
     {
-        const auto notices = watchNotices(*m_alice);
+        const auto outcomes = watchOutcomes(*m_alice);
         Device gone = deviceOf(*m_carol);
         m_carol->stopServer();
         waitForTask(m_alice->container().pairingRequester().pairWithDevice(gone, false));
         QVERIFY(m_carol->startServer());
-        QCOMPARE(notices->last(), QStringLiteral("error: Carol is offline"));
+        QCOMPARE(outcomes->last(), QStringLiteral("offline Carol"));
         QVERIFY(paired(*m_alice).state().isEmpty());
     }
 

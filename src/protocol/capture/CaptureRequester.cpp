@@ -10,12 +10,8 @@
 #include "core/records/ApiRoute.h"
 #include "core/records/CaptureDto.h"
 #include "core/records/JsonText.h"
-#include "core/records/PeerText.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
-#include "core/state/NoticeCenter.h"
-#include "i18n/LocaleSettings.h"
-#include "protocol/capture/CaptureScreens.h"
 #include "protocol/client/HttpClient.h"
 #include "protocol/client/HttpError.h"
 #include "protocol/client/PeerErrorText.h"
@@ -25,17 +21,6 @@ CaptureRequester::CaptureRequester(Parts parts, CaptureRequesterLinks links, QOb
     , m_parts(parts)
     , m_links(std::move(links))
 { }
-
-QString CaptureRequester::text(QStringView path, const QString &name) const
-{
-    return m_parts.texts.currentTranslations()->text(path, { .name = name });
-}
-
-void CaptureRequester::showErrorSnack(const QString &message)
-{
-    if (m_parts.screens.navigatorMounted())
-        m_parts.notices.showErrorSnack(message);
-}
 
 QCoro::Task<void> CaptureRequester::requestCapture(
     Device device, std::optional<FavoriteDevice> record, qint64 captureMode, std::optional<qint64> display)
@@ -56,7 +41,6 @@ QCoro::Task<void> CaptureRequester::requestCapture(
         .includeCursor = m_parts.settings.state().includeCursor,
     };
     const QString alias = logSafe(device.alias);
-    const QString name = shownName(*record);
     addNetworkLog(
         QStringLiteral("[TCP] Sending /CAPTURE:%1 to %2, %3")
             .arg(captureMode != 0 ? QStringLiteral("WINDOW") : QStringLiteral("SCREEN"), alias, device.ip));
@@ -81,17 +65,18 @@ QCoro::Task<void> CaptureRequester::requestCapture(
     if (!self)
         co_return;
     addNetworkLog(QStringLiteral("[TCP] Error /CAPTURE %1: %2").arg(alias, logSafe(peerErrorText(*failure))));
-    co_await reportFailure(*failure, device, name);
+    co_await reportFailure(*failure, device, *record);
 }
 
-QCoro::Task<void> CaptureRequester::reportFailure(HttpError error, Device device, QString name)
+QCoro::Task<void> CaptureRequester::reportFailure(HttpError error, Device device, FavoriteDevice record)
 {
     QPointer<CaptureRequester> self(this);
+    using Reason = CaptureFailure::Reason;
     switch (error.kind()) {
     case HttpError::Kind::status:
         switch (error.status().value_or(-1)) {
         case 401: {
-            showErrorSnack(text(u"errors.notPaired", name));
+            Q_EMIT captureFailed(record, { Reason::notPaired });
             // The other side forgot this device: offer a new pairing once the notice has been read.
             QTimer delay;
             delay.setSingleShot(true);
@@ -102,26 +87,29 @@ QCoro::Task<void> CaptureRequester::reportFailure(HttpError error, Device device
             co_return;
         }
         case 403:
-            showErrorSnack(text(u"errors.capturePermissionMissing", name));
+            Q_EMIT captureFailed(record, { Reason::permissionMissing });
             co_return;
         case 409:
-            showErrorSnack(text(u"errors.blockedByAnotherSession", name));
+            Q_EMIT captureFailed(record, { Reason::busy });
             co_return;
         default:
-            showErrorSnack(peerErrorText(error));
+            Q_EMIT captureFailed(record, { Reason::failed, peerErrorText(error) });
             co_return;
         }
     case HttpError::Kind::connection: {
         bool stillThere = false;
         if (m_links.refreshDevice)
             stillThere = co_await m_links.refreshDevice(device);
-        if (self)
-            showErrorSnack(stillThere ? peerErrorText(error) : text(u"errors.offline", name));
+        if (self) {
+            Q_EMIT captureFailed(record,
+                stillThere ? CaptureFailure { Reason::failed, peerErrorText(error) }
+                           : CaptureFailure { Reason::offline });
+        }
         co_return;
     }
     case HttpError::Kind::timeout:
     case HttpError::Kind::other:
-        showErrorSnack(peerErrorText(error));
+        Q_EMIT captureFailed(record, { Reason::failed, peerErrorText(error) });
         co_return;
     case HttpError::Kind::canceled:
         co_return;

@@ -9,12 +9,10 @@
 
 #include "core/records/Device.h"
 #include "core/records/FavoriteDevice.h"
+#include "protocol/capture/CaptureFailure.h"
 
-class CaptureScreensSlot;
 class HttpClient;
 class HttpError;
-class LocaleSettings;
-class NoticeCenter;
 class SettingsNotifier;
 
 // What the requester reaches of pairing and discovery.
@@ -29,6 +27,7 @@ struct CaptureRequesterLinks
 
 // The device that asks for a capture: posts the request to a paired computer. The picture comes
 // back later as an incoming transfer, or a capture-failed notice comes; this side keeps nothing.
+// A request that fails is reported with captureFailed().
 class CaptureRequester : public QObject
 {
     Q_OBJECT
@@ -38,26 +37,25 @@ public:
     {
         HttpClient &longClient;
         SettingsNotifier &settings;
-        NoticeCenter &notices;
-        LocaleSettings &texts;
-        const CaptureScreensSlot &screens;
     };
 
     CaptureRequester(Parts parts, CaptureRequesterLinks links, QObject *parent = nullptr);
 
     // Asks `device` for a capture of the display `display` (captureMode 0) or of its active window
     // (captureMode 1). Without a complete pairing it starts one instead. Completes when the
-    // request has been answered or has failed; failures end as a log line and a notice.
+    // request has been answered or has failed; a failure is logged and reported, never raised.
     QCoro::Task<void> requestCapture(Device device, std::optional<FavoriteDevice> record, qint64 captureMode,
         std::optional<qint64> display);
 
     // How long after a "not paired" answer a new pairing is offered.
     static constexpr int kRepairDelayMs = 2000;
 
+Q_SIGNALS:
+    // The request to the paired device `device` failed; a canceled request is not reported.
+    void captureFailed(const FavoriteDevice &device, const CaptureFailure &failure);
+
 private:
-    QCoro::Task<void> reportFailure(HttpError error, Device device, QString name);
-    void showErrorSnack(const QString &message);
-    QString text(QStringView path, const QString &name) const;
+    QCoro::Task<void> reportFailure(HttpError error, Device device, FavoriteDevice record);
 
     Parts m_parts;
     CaptureRequesterLinks m_links;

@@ -6,18 +6,14 @@
 #include <QObject>
 #include <QString>
 
+#include "core/records/Device.h"
 #include "core/records/FavoriteDevice.h"
 #include "core/records/ReceiveSessionState.h"
+#include "protocol/capture/CaptureFailure.h"
 
-class CaptureScreensSlot;
-class GalleryNotifier;
-class LocaleSettings;
-class NoticeCenter;
-class SettingsNotifier;
-
-// The requester's end of a capture: the picture that arrived, or the notice that it could not be
-// taken. The window is never shown or focused here: a window hidden in the tray stays hidden,
-// and the user finds the notice or the viewer when opening it.
+// The requester's end of a capture: the pictures that arrived, or word that they could not be
+// taken. Both are reported; how they are shown is for the screens, and the window is never shown
+// or focused for them.
 class ReceivedCaptures : public QObject
 {
     Q_OBJECT
@@ -25,25 +21,22 @@ class ReceivedCaptures : public QObject
 public:
     struct Parts
     {
-        GalleryNotifier &gallery;
-        SettingsNotifier &settings;
-        NoticeCenter &notices;
-        LocaleSettings &texts;
-        const CaptureScreensSlot &screens;
         // Ends the completed incoming session, so that the next transfer is accepted.
         std::function<QCoro::Task<void>(QString sessionId)> endReceiveSession;
     };
 
     explicit ReceivedCaptures(Parts parts, QObject *parent = nullptr);
 
-    // A completed incoming session: ends it, closes what covers the home page and shows the
-    // sender's pictures (or a notice that opens them), as the setting preview_captures says.
-    QCoro::Task<void> showReceivedCaptures(ReceiveSessionState session);
+    // A completed incoming session: ends it, then reports the sender's pictures.
+    QCoro::Task<void> receiveSession(ReceiveSessionState session);
     // The paired device `record` could not take the capture that was asked of it.
-    void showCaptureFailed(const FavoriteDevice &record);
+    void reportCaptureFailed(const FavoriteDevice &record);
+
+Q_SIGNALS:
+    // Pictures of `sender` arrived and are in the gallery.
+    void capturesReceived(const Device &sender);
+    void captureFailed(const FavoriteDevice &device, const CaptureFailure &failure);
 
 private:
-    void openViewer(const QString &fingerprint);
-
     Parts m_parts;
 };

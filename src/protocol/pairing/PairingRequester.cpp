@@ -9,8 +9,6 @@
 #include "core/records/PairDto.h"
 #include "core/records/PeerText.h"
 #include "core/state/NetworkLog.h"
-#include "core/state/NoticeCenter.h"
-#include "i18n/LocaleSettings.h"
 #include "protocol/client/HttpClient.h"
 #include "protocol/client/HttpError.h"
 #include "protocol/client/PeerClient.h"
@@ -28,42 +26,17 @@ bool sameFingerprint(const QString &a, const QString &b)
 } // namespace
 
 PairingRequester::PairingRequester(PairedDevicesNotifier &pairedDevices, PeerClient &peerClient,
-    HttpClient &longClient, NoticeCenter &notices, LocaleSettings &texts, PairingRequesterLinks links,
-    QObject *parent)
+    HttpClient &longClient, PairingRequesterLinks links, QObject *parent)
     : QObject(parent)
     , m_pairedDevices(pairedDevices)
     , m_peerClient(peerClient)
     , m_longClient(longClient)
-    , m_notices(notices)
-    , m_texts(texts)
     , m_links(std::move(links))
 { }
 
-void PairingRequester::setScreens(PairingRequesterScreens screens)
+void PairingRequester::setConfirmation(PairingConfirmation confirmation)
 {
-    m_screens = std::move(screens);
-}
-
-bool PairingRequester::navigatorMounted() const
-{
-    return m_screens.navigatorMounted && m_screens.navigatorMounted();
-}
-
-QString PairingRequester::text(QStringView path, const QString &name, std::optional<qint64> n) const
-{
-    return m_texts.currentTranslations()->text(path, { .name = name, .n = n });
-}
-
-void PairingRequester::showSnack(const QString &message)
-{
-    if (navigatorMounted())
-        m_notices.showSnack(message);
-}
-
-void PairingRequester::showErrorSnack(const QString &message)
-{
-    if (navigatorMounted())
-        m_notices.showErrorSnack(message);
+    m_confirmation = std::move(confirmation);
 }
 
 FavoriteDevice PairingRequester::recordOf(const Device &device, const QString &token) const
@@ -89,20 +62,19 @@ FavoriteDevice PairingRequester::recordOf(const Device &device, const QString &t
 QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
 {
     QPointer<PairingRequester> self(this);
-    if (confirm && navigatorMounted() && m_screens.confirmPairing) {
-        const bool confirmed = co_await m_screens.confirmPairing(singleLine(device.alias));
+    if (confirm && m_confirmation.canAsk && m_confirmation.canAsk() && m_confirmation.ask) {
+        const bool confirmed = co_await m_confirmation.ask(singleLine(device.alias));
         if (!self || !confirmed)
             co_return;
     }
 
     const QString token = newPairingToken();
     const FavoriteDevice record = recordOf(device, token);
-    const QString name = shownName(record);
     const QString alias = logSafe(device.alias);
     const PairDto body { .info = m_peerClient.ownRegisterDto(), .pairId = token };
 
     addNetworkLog(QStringLiteral("[TCP] Sending /PAIR to %1, %2").arg(alias, device.ip));
-    showSnack(text(u"messages.pairingRequestSent", name));
+    Q_EMIT pairingRequestSent(record);
 
     HttpReply reply;
     std::optional<HttpError> failure;
@@ -119,7 +91,7 @@ QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
             co_return;
         addNetworkLog(QStringLiteral("[TCP] Error while pairing with %1: %2")
                           .arg(alias, logSafe(peerErrorText(error))));
-        showErrorSnack(QString::fromUtf8(error.what()));
+        Q_EMIT pairingFinished(record, { PairingOutcome::Kind::failed, QString::fromUtf8(error.what()) });
         co_return;
     }
     if (failure) {
@@ -127,7 +99,10 @@ QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
             co_return;
         addNetworkLog(QStringLiteral("[TCP] Error while pairing with %1: %2")
                           .arg(alias, logSafe(peerErrorText(*failure))));
-        co_await reportFailure(*failure, device, name);
+        QCoro::Task<PairingOutcome> judging = outcomeOfFailure(*failure, device);
+        const PairingOutcome outcome = co_await judging;
+        if (self)
+            Q_EMIT pairingFinished(record, outcome);
         co_return;
     }
     if (!self)
@@ -135,7 +110,8 @@ QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
     addNetworkLog(QStringLiteral("[TCP] Pairing response from %1: %2").arg(alias).arg(reply.status));
 
     if (reply.status != 200) {
-        showErrorSnack(text(u"errors.pairingFailedWithCode", name, reply.status));
+        Q_EMIT pairingFinished(
+            record, { .kind = PairingOutcome::Kind::unexpectedStatus, .status = reply.status });
         co_return;
     }
 
@@ -154,7 +130,7 @@ QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
         answer.reset();
     }
     if (!answer || answer->pairId.isEmpty()) {
-        showErrorSnack(text(u"errors.invalidPairingResponse", name));
+        Q_EMIT pairingFinished(record, { PairingOutcome::Kind::invalidResponse });
         co_return;
     }
 
@@ -164,42 +140,35 @@ QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
         co_await m_pairedDevices.addOrReplacePairedDevice(paired);
     } catch (const std::exception &error) {
         if (self)
-            showErrorSnack(QString::fromUtf8(error.what()));
+            Q_EMIT pairingFinished(record, { PairingOutcome::Kind::failed, QString::fromUtf8(error.what()) });
         co_return;
     }
     if (self)
-        showSnack(text(u"messages.pairedWith", name));
+        Q_EMIT pairingFinished(paired, { PairingOutcome::Kind::paired });
 }
 
-QCoro::Task<void> PairingRequester::reportFailure(HttpError error, Device device, QString name)
+QCoro::Task<PairingOutcome> PairingRequester::outcomeOfFailure(HttpError error, Device device)
 {
-    if (!navigatorMounted())
-        co_return;
+    using Kind = PairingOutcome::Kind;
     if (error.kind() == HttpError::Kind::status) {
         switch (error.status().value_or(-1)) {
         case 403:
-            showErrorSnack(text(u"errors.pairingDeclined", name));
-            co_return;
+            co_return PairingOutcome { Kind::declined };
         case 409:
-            showErrorSnack(text(u"errors.blockedByAnotherSession", name));
-            co_return;
+            co_return PairingOutcome { Kind::busy };
         case 429:
-            showSnack(text(u"messages.waitingForApproval", name));
-            co_return;
+            co_return PairingOutcome { Kind::waitingForApproval };
         default:
             break;
         }
     }
     if (error.isConnectionFailure()) {
-        QPointer<PairingRequester> self(this);
+        // A device that cannot be reached is asked again; one that no longer answers is gone.
         const QString detail = peerErrorText(error);
         bool stillThere = false;
         if (m_links.refreshDevice)
             stillThere = co_await m_links.refreshDevice(device);
-        if (!self)
-            co_return;
-        showErrorSnack(stillThere ? detail : text(u"errors.offline", name));
-        co_return;
+        co_return stillThere ? PairingOutcome { Kind::failed, detail } : PairingOutcome { Kind::offline };
     }
-    showErrorSnack(name + QStringLiteral(": ") + peerErrorText(error));
+    co_return PairingOutcome { Kind::refused, peerErrorText(error) };
 }

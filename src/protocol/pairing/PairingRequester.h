@@ -9,10 +9,9 @@
 #include "core/records/Device.h"
 #include "core/records/FavoriteDevice.h"
 #include "protocol/client/HttpError.h"
+#include "protocol/pairing/PairingOutcome.h"
 
 class HttpClient;
-class LocaleSettings;
-class NoticeCenter;
 class PairedDevicesNotifier;
 class PeerClient;
 
@@ -24,45 +23,47 @@ struct PairingRequesterLinks
     std::function<QCoro::Task<bool>(Device)> refreshDevice;
 };
 
-// What the requester reaches of the screens, set when they mount. Until then there is no
-// question and no notice.
-struct PairingRequesterScreens
+// How the requester asks its user before a request goes out; the screens set it while they are
+// up. A request goes out unasked while no question can be put.
+struct PairingConfirmation
 {
-    // Whether the application navigator is mounted: questions and notices need it.
-    std::function<bool()> navigatorMounted;
-    // The pairing question for a device of this name; true only when the user sent the request.
-    std::function<QCoro::Task<bool>(QString alias)> confirmPairing;
+    // Whether a question can be put now (the application navigator is mounted).
+    std::function<bool()> canAsk;
+    // The question for a device of this name; true only when the user sent the request.
+    std::function<QCoro::Task<bool>(QString alias)> ask;
 };
 
 // The device that asks: sends a pairing request to a peer, waits for its user's answer and
-// stores the peer once the answer proves to come from the device that was asked.
+// stores the peer once the answer proves to come from the device that was asked. It reports the
+// request going out and how it ended; showing either is for the screens.
 class PairingRequester : public QObject
 {
     Q_OBJECT
 
 public:
     PairingRequester(PairedDevicesNotifier &pairedDevices, PeerClient &peerClient, HttpClient &longClient,
-        NoticeCenter &notices, LocaleSettings &texts, PairingRequesterLinks links, QObject *parent = nullptr);
+        PairingRequesterLinks links, QObject *parent = nullptr);
 
-    void setScreens(PairingRequesterScreens screens);
+    void setConfirmation(PairingConfirmation confirmation);
 
     // Asks `device` for a pairing, after the user's confirmation when `confirm` is set. Completes
-    // when the attempt has ended; every failure ends as a log line and a notice, none is raised.
+    // when the attempt has ended; every failure ends as a log line and pairingFinished(), none is
+    // raised. A request the user did not send reports nothing.
     QCoro::Task<void> pairWithDevice(Device device, bool confirm = true);
+
+Q_SIGNALS:
+    // `device` is the record the pairing would store: the device with the user's name and options
+    // for it when it was paired before.
+    void pairingRequestSent(const FavoriteDevice &device);
+    void pairingFinished(const FavoriteDevice &device, const PairingOutcome &outcome);
 
 private:
     FavoriteDevice recordOf(const Device &device, const QString &token) const;
-    QCoro::Task<void> reportFailure(HttpError error, Device device, QString name);
-    bool navigatorMounted() const;
-    QString text(QStringView path, const QString &name, std::optional<qint64> n = std::nullopt) const;
-    void showSnack(const QString &message);
-    void showErrorSnack(const QString &message);
+    QCoro::Task<PairingOutcome> outcomeOfFailure(HttpError error, Device device);
 
     PairedDevicesNotifier &m_pairedDevices;
     PeerClient &m_peerClient;
     HttpClient &m_longClient;
-    NoticeCenter &m_notices;
-    LocaleSettings &m_texts;
     PairingRequesterLinks m_links;
-    PairingRequesterScreens m_screens;
+    PairingConfirmation m_confirmation;
 };

@@ -92,8 +92,8 @@ void IncomingSession::afterFileReceived(const std::optional<ReceiveSessionState>
             return;
     }
     QTimer::singleShot(0, &m_deferContext, [this, session = *completed] {
-        if (m_links.showReceivedCaptures)
-            m_links.showReceivedCaptures(session);
+        if (m_links.sessionCompleted)
+            m_links.sessionCompleted(session);
         else
             end(session.sessionId);
     });

@@ -18,9 +18,9 @@ class TransferProgressNotifier;
 // What the incoming session hands on when it completes.
 struct IncomingTransferLinks
 {
-    // Presents the received pictures and ends the session. Without one the session is ended at
-    // once, so that the next transfer is not blocked until the watchdog.
-    std::function<void(const ReceiveSessionState &session)> showReceivedCaptures;
+    // Takes a completed session: ends it and reports the pictures that arrived. Without one the
+    // session is ended at once, so that the next transfer is not blocked until the watchdog.
+    std::function<void(const ReceiveSessionState &session)> sessionCompleted;
 };
 
 // The one incoming session the server allows at a time: where it is kept, the serial lock that

@@ -26,15 +26,15 @@ PairingModel::PairingModel(const QmlBridgeContext &context, QQmlEngine *engine, 
     connect(&container.settings(), &SettingsNotifier::stateChanged, this, &PairingModel::portChanged);
     refresh();
 
-    container.pairingRequester().setScreens({
-        .navigatorMounted = [this] { return ShellBridge::navigatorOf(m_engine) != nullptr; },
-        .confirmPairing = [this](QString alias) { return askConfirmation(std::move(alias)); },
+    container.pairingRequester().setConfirmation({
+        .canAsk = [this] { return ShellBridge::navigatorOf(m_engine) != nullptr; },
+        .ask = [this](QString alias) { return askConfirmation(std::move(alias)); },
     });
 }
 
 PairingModel::~PairingModel()
 {
-    m_context.container->pairingRequester().setScreens({});
+    m_context.container->pairingRequester().setConfirmation({});
     // A question still open is not going to be answered any more.
     Q_EMIT confirmFinished(m_lastQuestion, false);
 }

@@ -9,6 +9,7 @@
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/pairing/PairingApprover.h"
 #include "ui/desktop/AppWindow.h"
+#include "ui/desktop/ApplicationExit.h"
 #include "ui/pairing/DeviceMaps.h"
 #include "ui/shell/ShellBridge.h"
 
@@ -22,6 +23,9 @@ PairingRequestsModel::PairingRequestsModel(
         .bringWindowToFront = [this] { bringWindowToFront(); },
         .showPairingRequestPage = [this](FavoriteDevice record) { return showPage(std::move(record)); },
     });
+    // A pairing request waiting on the page gets its answer before the process ends.
+    if (m_context.exit)
+        connect(m_context.exit, &ApplicationExit::exiting, this, &PairingRequestsModel::declineForExit);
 }
 
 PairingRequestsModel::~PairingRequestsModel()

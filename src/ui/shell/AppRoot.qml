@@ -10,6 +10,11 @@ Item {
     objectName: "appRoot"
     anchors.fill: parent
 
+    // The controllers that turn what the capture road and this device's pairing requests report
+    // into notices, the viewer and page changes; made with the screens, they act while these are
+    // up.
+    readonly property var controllers: [CaptureController, PairingController]
+
     AppNavigator {
         id: navigator
         objectName: "appNavigator"

@@ -33,7 +33,6 @@
 #include "ui/desktop/TrayWatcher.h"
 #include "ui/desktop/WindowStateStore.h"
 #include "ui/desktop/WindowWatcher.h"
-#include "ui/pairing/PairingRequestsModel.h"
 #include "ui/shell/QmlBridge.h"
 #include "ui/theme/AppTheme.h"
 
@@ -209,6 +208,7 @@ void AppSession::mountScreens()
     context.operations = m_operations.get();
     context.homeStartup = m_homeStartup.get();
     context.window = m_window.get();
+    context.exit = m_exit.get();
     context.closeWindow = [this] {
         if (m_windowWatcher)
             m_windowWatcher->onWindowClose();
@@ -216,11 +216,6 @@ void AppSession::mountScreens()
     context.exitApplication = [this] { m_exit->exitApplication(); };
     context.initTray = [this] { m_tray->initTray(); };
     QmlBridge::attach(*m_engine, std::move(context));
-    // A pairing request waiting on the page gets its answer before the process ends.
-    connect(m_exit.get(), &ApplicationExit::exiting, this, [this] {
-        if (auto *requests = QmlBridge::singleton<PairingRequestsModel>(*m_engine, "PairingRequests"))
-            requests->declineForExit();
-    });
 
     if (!m_quickWindow) {
         QObject *object = createModuleObject(*m_engine, "MainWindow");

@@ -10,7 +10,6 @@
 #include "app/AppContainer.h"
 #include "core/settings/SettingsNotifier.h"
 #include "i18n/TranslationProvider.h"
-#include "ui/capture/CaptureScreensLink.h"
 #include "ui/desktop/AppWindow.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/Notices.h"
@@ -62,7 +61,6 @@ QmlBridge *QmlBridge::attach(QQmlEngine &engine, QmlBridgeContext context)
 
     if (auto *notices = singleton<Notices>(engine, "Notices"))
         notices->setCenter(&c.container->notices());
-    linkCaptureScreens(engine, c);
 
     auto *theme = singleton<AppTheme>(engine, "Theme");
     bridge->m_theme = theme;

@@ -7,6 +7,7 @@
 
 class AppContainer;
 class AppWindow;
+class ApplicationExit;
 class HomeStartup;
 class QJSEngine;
 class ShellOperations;
@@ -21,6 +22,8 @@ struct QmlBridgeContext
     HomeStartup *homeStartup = nullptr;
     // The desktop window; none where the screens are shown in a window of their own (tests).
     AppWindow *window = nullptr;
+    // The program's exit; none where the screens run without one (tests).
+    ApplicationExit *exit = nullptr;
     // The window's close handling (store the bounds, then hide or exit).
     std::function<void()> closeWindow;
     std::function<void()> exitApplication;
@@ -41,6 +44,9 @@ struct QmlBridgeContext
 //   - the application navigator is `Shell.navigator` (AppNavigator: push(), openPopup(),
 //     popToFirstRoute()); a pushed page with `allowsClose: false` is not closed by Escape;
 //   - notices: `Notices.showSnack/showErrorSnack` from QML, AppContainer::notices() from C++;
+//   - what the layers below report (a failed capture, pictures that arrived, how a pairing
+//     request ended) is worded and shown by the controllers of its area (CaptureController,
+//     PairingController), which the application root makes;
 //   - the home tabs are the types CapturePage, GalleryPage (zoom, selecting), DevicesPage,
 //     SettingsPage and AboutPage (embedded): replace the placeholder of src/ui/pages/ by the page
 //     (or delete it when the page lives elsewhere). HomePage.pairDialog, WelcomeGate.welcomePage

@@ -10,10 +10,7 @@
 class HttpBodyError : public std::runtime_error
 {
 public:
-    HttpBodyError(int status, const std::string &what)
-        : std::runtime_error(what)
-        , m_status(status)
-    { }
+    HttpBodyError(int status, const std::string &what);
 
     int status() const { return m_status; }
 
