@@ -76,8 +76,8 @@ public:
         settings.setIncludeCursor(false);
 
         // The user at the pairing page approves every request.
-        m_container.pairingApprover().setScreens({
-            .showPairingRequestPage = [this](FavoriteDevice record) { return approve(std::move(record)); },
+        m_container.pairingApprover().setQuestion({
+            .ask = [this](FavoriteDevice record) { return approve(std::move(record)); },
         });
         connect(&m_container.receivedCaptures(), &ReceivedCaptures::capturesReceived, this,
             [this](const Device &sender) {

@@ -39,10 +39,9 @@ public:
         : m_approver(approver)
         , m_paired(paired)
     {
-        approver.setScreens(
-            { .showPairingRequestPage = [this](FavoriteDevice record) { return show(record); } });
+        approver.setQuestion({ .ask = [this](FavoriteDevice record) { return show(record); } });
     }
-    ~UserAtPage() override { m_approver.setScreens({}); }
+    ~UserAtPage() override { m_approver.setQuestion({}); }
 
     QList<FavoriteDevice> shown;
     int open = 0;

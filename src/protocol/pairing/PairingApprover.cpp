@@ -18,9 +18,9 @@ PairingApprover::PairingApprover(PairedDevicesNotifier &pairedDevices, QObject *
 
 PairingApprover::~PairingApprover() = default;
 
-void PairingApprover::setScreens(PairingApproverScreens screens)
+void PairingApprover::setQuestion(PairingQuestion question)
 {
-    m_screens = std::move(screens);
+    m_question = std::move(question);
 }
 
 std::optional<int> PairingApprover::blockedStatus(const std::optional<QString> &requester) const
@@ -70,16 +70,17 @@ QCoro::Task<std::optional<QString>> PairingApprover::askUser(PairingRequest requ
     std::optional<bool> answer;
     QString token;
     try {
-        if (m_screens.bringWindowToFront)
-            m_screens.bringWindowToFront();
+        if (m_question.drawAttention)
+            m_question.drawAttention();
         token = newPairingToken();
         const FavoriteDevice record = requesterRecord(request, token);
-        // The page has no time limit: the requester waits for as long as it is shown. A page
-        // answers before it closes, so only a request that no page showed waits for an answer.
-        bool shown = false;
-        if (m_screens.showPairingRequestPage)
-            shown = co_await m_screens.showPairingRequestPage(record);
-        if (shown)
+        // The question has no time limit: the requester waits for as long as it is open. A
+        // question is answered before it goes, so only a request nobody was asked about waits for
+        // an answer.
+        bool asked = false;
+        if (m_question.ask)
+            asked = co_await m_question.ask(record);
+        if (asked)
             answer = channel->answer();
         else
             answer = co_await waitForAnswer(channel, kUnshownAnswerTimeout);

@@ -15,15 +15,15 @@
 
 class PairedDevicesNotifier;
 
-// What the approver reaches of the screens, set when they mount. Until then nothing is shown, and
-// a request is declined once the unshown wait has passed.
-struct PairingApproverScreens
+// How the approver puts a request to this device's user; the screens set it while they are up.
+// Without it nobody is asked, and a request is declined once the unasked wait has passed.
+struct PairingQuestion
 {
-    // Shows, restores and focuses the window unless it is in front already.
-    std::function<void()> bringWindowToFront;
-    // Pushes the pairing request page for the requester's record and completes once the page has
-    // closed (by then it has answered); false at once when no page could be shown.
-    std::function<QCoro::Task<bool>(FavoriteDevice)> showPairingRequestPage;
+    // Brings the program to the user's attention (its window to the front).
+    std::function<void()> drawAttention;
+    // Asks about the requester's record and completes once the question has gone (by then it has
+    // been answered); false at once when it could not be put.
+    std::function<QCoro::Task<bool>(FavoriteDevice)> ask;
 };
 
 // A pairing request as the pair route took it: what the requester sent, the fingerprint its
@@ -43,24 +43,24 @@ class PairingApprover : public QObject
     Q_OBJECT
 
 public:
-    // How long a request waits for an answer when no page could be shown.
+    // How long a request waits for an answer when the user could not be asked.
     static constexpr std::chrono::seconds kUnshownAnswerTimeout { 300 };
 
     explicit PairingApprover(PairedDevicesNotifier &pairedDevices, QObject *parent = nullptr);
     ~PairingApprover() override;
 
-    void setScreens(PairingApproverScreens screens);
+    void setQuestion(PairingQuestion question);
 
     // While a request waits: 429 for the same requester, 409 for anyone else; nothing otherwise.
     // `requester` is the fingerprint the caller proved, if any. The request being asked about
-    // counts also across a restart of the server: its page is still shown, and a second page
+    // counts also across a restart of the server: its question is still open, and a second one
     // would leave one of them unanswered.
     std::optional<int> blockedStatus(const std::optional<QString> &requester) const;
     // From the moment a request is made pending until it has ended, its answer included.
     bool isRequestPending() const;
 
     // Asks this device's user about `request`; the token this device issued to the requester when
-    // the user approved (the page has stored the requester by then), none when declined. Makes
+    // the user approved (the requester is stored by then), none when declined. Makes
     // the request pending before it first waits, so the caller's check of blockedStatus() and
     // this call happen in one turn of the event loop.
     QCoro::Task<std::optional<QString>> askUser(PairingRequest request);
@@ -80,7 +80,7 @@ private:
     void clearPending(const std::shared_ptr<AnswerChannel> &channel);
 
     PairedDevicesNotifier &m_pairedDevices;
-    PairingApproverScreens m_screens;
+    PairingQuestion m_question;
     // The channel of the request being asked about; the server's state mirrors it while it runs.
     std::shared_ptr<AnswerChannel> m_pending;
     QString m_pendingFingerprint;

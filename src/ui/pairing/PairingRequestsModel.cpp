@@ -19,9 +19,9 @@ PairingRequestsModel::PairingRequestsModel(
     , m_context(context)
     , m_engine(engine)
 {
-    m_context.container->pairingApprover().setScreens({
-        .bringWindowToFront = [this] { bringWindowToFront(); },
-        .showPairingRequestPage = [this](FavoriteDevice record) { return showPage(std::move(record)); },
+    m_context.container->pairingApprover().setQuestion({
+        .drawAttention = [this] { bringWindowToFront(); },
+        .ask = [this](FavoriteDevice record) { return showPage(std::move(record)); },
     });
     // A pairing request waiting on the page gets its answer before the process ends.
     if (m_context.exit)
@@ -31,7 +31,7 @@ PairingRequestsModel::PairingRequestsModel(
 PairingRequestsModel::~PairingRequestsModel()
 {
     PairingApprover &approver = m_context.container->pairingApprover();
-    approver.setScreens({});
+    approver.setQuestion({});
     // The screens are going: the request gets its answer and carries on.
     declineForExit();
 }
