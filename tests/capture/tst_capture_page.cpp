@@ -15,6 +15,7 @@
 #include "TaskWait.h"
 #include "core/settings/SettingsNotifier.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "protocol/server/ServerContext.h"
 #include "protocol/server/ServerNotifier.h"
 #include "protocol/transfer/TransferProgressNotifier.h"
@@ -188,7 +189,7 @@ private Q_SLOTS:
         pair(b);
         pair(a);
         for (const Device &device : { a, c, b, nearbyDevice("Phone", DeviceType::android, "10.0.1.4") })
-            container().nearbyDevices().registerDevice(device);
+            container().nearbyPresence().registerDevice(device);
         QTRY_COMPARE(titles(), (QStringList { "B", "A", "C *" }));
 
         // The menu stays open while windows is unticked and ticked again; each tap is stored.
@@ -226,7 +227,7 @@ private Q_SLOTS:
         start();
         const Device pc = nearbyDevice("PC", DeviceType::windows, "10.0.0.4", 3);
         pair(pc);
-        container().nearbyDevices().registerDevice(pc);
+        container().nearbyPresence().registerDevice(pc);
         QTRY_VERIFY(card("PC"));
         QVERIFY(tap(find("tileTapArea", card("PC"))));
         QTRY_COMPARE(m_capture.captures.size(), 1);
@@ -250,7 +251,7 @@ private Q_SLOTS:
         pair(mac, [](FavoriteDevice &record) { record.monitor = 3; });
         pair(single);
         for (const Device &device : { pc, mac, single, stranger })
-            container().nearbyDevices().registerDevice(device);
+            container().nearbyPresence().registerDevice(device);
         QTRY_VERIFY(card("Stranger *"));
 
         QCOMPARE(chipText(card("PC")), "1:");
@@ -290,7 +291,7 @@ private Q_SLOTS:
         pair(named, [](FavoriteDevice &record) { record.editedAlias = QStringLiteral("Office"); });
         pair(halfway, [](FavoriteDevice &record) { record.pairId.reset(); });
         for (const Device &device : { named, halfway, stranger })
-            container().nearbyDevices().registerDevice(device);
+            container().nearbyPresence().registerDevice(device);
         QTRY_COMPARE(titles(), (QStringList { "Office", "Halfway *", "Line Break *" }));
         for (QQuickItem *tile : cards())
             QVERIFY(find("deviceTitle", tile)->property("width").toDouble() > 0);
@@ -307,7 +308,7 @@ private Q_SLOTS:
         const Device other = nearbyDevice("Other", DeviceType::windows, "10.0.0.5");
         pair(sender);
         for (const Device &device : { sender, other })
-            container().nearbyDevices().registerDevice(device);
+            container().nearbyPresence().registerDevice(device);
         QTRY_VERIFY(card("Sender"));
         QVERIFY(waitForTask(container().server().startServer(QStringLiteral("Me"), 0)));
 
@@ -365,7 +366,7 @@ private Q_SLOTS:
 
         // The first card after a frame without cards takes the placeholder's place at once.
         QObject *switcher = find("placeholderSwitcher");
-        container().nearbyDevices().registerDevice(nearbyDevice("PC", DeviceType::windows, "10.0.0.4"));
+        container().nearbyPresence().registerDevice(nearbyDevice("PC", DeviceType::windows, "10.0.0.4"));
         QTRY_VERIFY(card("PC *"));
         QCOMPARE(switcher->property("height").toDouble(), 0.0);
 

@@ -8,6 +8,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "discovery/DevicesView.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 
 Q_DECLARE_METATYPE(QList<Device>)
 Q_DECLARE_METATYPE(QList<FavoriteDevice>)
@@ -130,7 +131,7 @@ private Q_SLOTS:
         QSignalSpy changes(&holder, &DevicesViewNotifier::stateChanged);
 
         const Device mac = nearbyDevice("Mac", DeviceType::mac, "10.0.0.3");
-        container.nearbyDevices().registerDevice(mac);
+        container.nearbyPresence().registerDevice(mac);
         QCOMPARE(changes.size(), 1);
         QCOMPARE(aliases(holder.state().visible), QStringList { "Mac" });
 

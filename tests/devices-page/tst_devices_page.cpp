@@ -6,6 +6,7 @@
 #include "TestInstance.h"
 #include "core/settings/SettingsNotifier.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "protocol/client/PeerClient.h"
 
 class TestDevicesPage : public QObject
@@ -293,7 +294,7 @@ private slots:
         const std::shared_ptr<QObject> first = f.world->container->server().state()->httpServer;
         QTRY_COMPARE(
             f.find(QStringLiteral("thisDeviceAlias"))->property("text").toString(), QStringLiteral("Desk"));
-        f.world->container->nearbyDevices().registerDevice(
+        f.world->container->nearbyPresence().registerDevice(
             Device { .ip = "192.168.1.20", .port = 49283, .fingerprint = "ab", .alias = "Peer" });
         QVERIFY(!f.world->container->nearbyDevices().state().devices.empty());
         f.world->discovery.calls.clear();
@@ -326,7 +327,7 @@ private slots:
         QTcpServer taken;
         QVERIFY(taken.listen(QHostAddress::AnyIPv4, 0));
         f.start({}, { { "alias", "Desk" }, { "port", int(taken.serverPort()) } });
-        f.world->container->nearbyDevices().registerDevice(
+        f.world->container->nearbyPresence().registerDevice(
             Device { .ip = "192.168.1.20", .port = 49283, .fingerprint = "ab", .alias = "Peer" });
 
         renameTo(QStringLiteral("Laptop"));
