@@ -365,18 +365,7 @@ HomeTabNotifier &AppContainer::homeTab()
 DevicesViewNotifier &AppContainer::devicesView()
 {
     return lazy(m_devicesView, [this] {
-        DevicesViewOperations operations {
-            .captureDevice =
-                [this](Device device, std::optional<qint64> display) {
-                    return captureOperations().captureDevice(std::move(device), display);
-                },
-            .setDisplay =
-                [this](FavoriteDevice record, std::optional<qint64> display) {
-                    return captureOperations().setDisplay(std::move(record), display);
-                },
-        };
-        return std::make_unique<DevicesViewNotifier>(
-            nearbyDevices(), pairedDevices(), settings(), std::move(operations));
+        return std::make_unique<DevicesViewNotifier>(nearbyDevices(), pairedDevices(), settings());
     });
 }
 
