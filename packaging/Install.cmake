@@ -7,6 +7,9 @@ set(ORVANTA_APP_ID org.orvanta.Orvanta)
 set(ORVANTA_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ORVANTA_PACKAGING_BINARY_DIR ${CMAKE_BINARY_DIR}/packaging)
 
+# Everything it links lives in the system's library folders: no search path of its own ($ORIGIN
+# and ../lib, which the Qt project set-up gives), so nothing beside the executable is ever loaded.
+set_property(TARGET orvanta PROPERTY INSTALL_RPATH "")
 install(TARGETS orvanta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The launcher starts the installed executable by its full path, so it works for a prefix that is

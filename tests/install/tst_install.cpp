@@ -223,7 +223,13 @@ private slots:
         for (const QString &file : installedFiles())
             expected << prefix + file;
         QCOMPARE(filesBelow(root), expected);
-        QVERIFY(QFileInfo(root + u'/' + prefix + QStringLiteral("bin/orvanta")).isExecutable());
+        const QString executable = root + u'/' + prefix + QStringLiteral("bin/orvanta");
+        QVERIFY(QFileInfo(executable).isExecutable());
+        // A search path of its own would load libraries from beside the installed executable.
+        const Run dynamic = run(QStringLiteral("readelf"), { QStringLiteral("--dynamic"), executable });
+        QCOMPARE(dynamic.exitCode, 0);
+        static const QRegularExpression searchPath(QStringLiteral(R"(\((RPATH|RUNPATH)\))"));
+        QVERIFY2(!searchPath.match(dynamic.output).hasMatch(), qPrintable(dynamic.output));
     }
 
     void iconsAreRenderedAtTheirSizes_data()
