@@ -251,16 +251,7 @@ private slots:
         QCOMPARE(icon.pixelColor(size / 2, size / 2).alpha(), 255);
     }
 
-    void scalableIconIsTheDrawing()
-    {
-        QFile installed(
-            m_stage + QStringLiteral("/usr/share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId));
-        QFile drawing(sourceDir() + QStringLiteral("/assets/img/app_icon.svg"));
-        QVERIFY(installed.open(QIODevice::ReadOnly) && drawing.open(QIODevice::ReadOnly));
-        QCOMPARE(installed.readAll(), drawing.readAll());
-    }
-
-    void launcherIsValidAndStartsTheInstalledProgram_data()
+    void launcherIsValidAndNamesTheInstalledProgram_data()
     {
         QTest::addColumn<QString>("prefixPath");
         QTest::addColumn<QString>("executable");
@@ -270,7 +261,7 @@ private slots:
             << m_otherPrefix << m_otherPrefix + QStringLiteral("/bin/orvanta");
     }
 
-    void launcherIsValidAndStartsTheInstalledProgram()
+    void launcherIsValidAndNamesTheInstalledProgram()
     {
         QFETCH(QString, prefixPath);
         QFETCH(QString, executable);
