@@ -14,8 +14,8 @@
 #include "protocol/server/ServerNotifier.h"
 #include "protocol/transfer/TransferProgressNotifier.h"
 #include "ui/capture/IncomingTransferProgress.h"
-#include "ui/pairing/DeviceMaps.h"
 #include "ui/shell/QmlBridge.h"
+#include "ui/widgets/DeviceMaps.h"
 
 namespace {
 
