@@ -13,10 +13,12 @@
 #include "core/records/Device.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
+#include "discovery/DeviceChecks.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/MdnsAdvertisement.h"
 #include "discovery/MdnsCandidates.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "discovery/avahi/AvahiClientConnection.h"
 #include "discovery/avahi/AvahiResolvingBrowser.h"
@@ -340,7 +342,7 @@ QCoro::Task<void> MdnsDiscovery::verifyMdnsService(
 {
     if (generation != m_generation)
         co_return;
-    NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
+    const NearbyDevicesNotifier &nearby = m_parts.presence.devices();
     const std::optional<Device> known = fingerprint ? nearby.deviceByFingerprint(*fingerprint) : std::nullopt;
     const QStringList candidates = candidateEndpoints(service, m_parts.networkInfo.state().localIps,
         known ? std::optional<QString>(known->ip) : std::nullopt);
@@ -356,7 +358,7 @@ QCoro::Task<void> MdnsDiscovery::verifyMdnsService(
         if (generation != m_generation)
             co_return;
         const std::optional<Device> result
-            = co_await nearby.helloDevice(candidate, service.port, fingerprint);
+            = co_await m_parts.checks.helloDevice(candidate, service.port, fingerprint);
         if (!self || generation != m_generation)
             co_return;
         if (result) {
@@ -386,7 +388,7 @@ void MdnsDiscovery::useEndpoint(const MdnsService &service, const Device &device
                       .arg(usingKnown ? QStringLiteral("Using known endpoint") : QStringLiteral("Verified"),
                           logSafe(service.name), endpoint.ip)
                       .arg(endpoint.port));
-    m_parts.nearbyDevices.markPresence(endpoint.fingerprint, PresenceSource::mdns);
+    m_parts.presence.markPresence(endpoint.fingerprint, PresenceSource::mdns);
 }
 
 void MdnsDiscovery::onServiceLost(const QString &name, quint64 generation)

@@ -17,8 +17,9 @@ class AvahiClientConnection;
 class AvahiResolvingBrowser;
 class AvahiServicePublisher;
 struct Device;
+class DeviceChecks;
 class Heartbeat;
-class NearbyDevicesNotifier;
+class NearbyPresence;
 class NetworkInfoNotifier;
 class SecurityNotifier;
 class SettingsNotifier;
@@ -29,7 +30,8 @@ struct MdnsDiscoveryParts
     SettingsNotifier &settings;
     SecurityNotifier &security;
     NetworkInfoNotifier &networkInfo;
-    NearbyDevicesNotifier &nearbyDevices;
+    NearbyPresence &presence;
+    DeviceChecks &checks;
     Heartbeat &heartbeat;
 };
 

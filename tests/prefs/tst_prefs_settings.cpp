@@ -4,10 +4,36 @@
 #include <QtTest>
 
 #include "PrefsTestSupport.h"
+#include "SettingSamples.h"
 #include "core/settings/HiddenDeviceTypes.h"
 #include "core/settings/PreferencesStore.h"
 #include "core/settings/SettingsNotifier.h"
 #include "i18n/LocaleSettings.h"
+
+namespace {
+
+// Stored values that a check refuses.
+template <typename Check> QList<qint64> refusedBy()
+{
+    if constexpr (std::is_same_v<Check, SettingCheck::PortNumber>)
+        return { 0, -1, 65536 };
+    else if constexpr (std::is_same_v<Check, SettingCheck::ArgbColor>)
+        return { -1, 0x100000000LL };
+    else
+        return {};
+}
+
+template <typename Stored> QJsonValue::Type jsonTypeOf()
+{
+    if constexpr (std::is_same_v<Stored, QString>)
+        return QJsonValue::String;
+    else if constexpr (std::is_same_v<Stored, bool>)
+        return QJsonValue::Bool;
+    else
+        return QJsonValue::Double;
+}
+
+} // namespace
 
 using Setter = std::function<void(SettingsNotifier &)>;
 Q_DECLARE_METATYPE(Setter)
@@ -28,6 +54,78 @@ class TestSettings : public QObject
     {
         return std::make_shared<PreferencesStore>(std::make_unique<PreferenceFile>(m_home->preferencesFile()),
             m_home->appDir() + "/Gallery", std::nullopt);
+    }
+
+    QByteArray fileBytes() const
+    {
+        QFile file(m_home->preferencesFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // One line of the settings list: written through the holder, it reaches the file under its own
+    // key and in its stored form, and the next start reads it back; none removes the key; a stored
+    // value of another type, or one its check refuses, reads as the default and stays in the file;
+    // writing a value its check refuses changes neither the file nor the state.
+    template <typename S> void walkSetting(const S &setting)
+    {
+        using Value = typename S::Value;
+        using Stored = typename S::StoredAs::Stored;
+        const QString key = QStringLiteral("orvanta.") + setting.key;
+        const Value sample = unlike(setting.absent());
+        QVERIFY(sample != setting.absent());
+        QCOMPARE(openStore()->read(setting), setting.absent());
+
+        SettingsNotifier notifier(openStore());
+        QSignalSpy changes(&notifier, &SettingsNotifier::stateChanged);
+        notifier.set(setting, sample);
+        QCOMPARE(notifier.state().*setting.field, sample);
+        QCOMPARE(changes.size(), 1);
+        const QJsonObject onDisk = m_home->readPreferences();
+        QCOMPARE(onDisk.keys(), QStringList { key });
+        QCOMPARE(onDisk.value(key).type(), jsonTypeOf<Stored>());
+
+        SettingsState expected;
+        expected.*setting.field = sample;
+        QCOMPARE(readSettingsState(*openStore()), expected);
+
+        if constexpr (mayHoldNone<Value>) {
+            notifier.set(setting, Value());
+            QVERIFY(!m_home->readPreferences().contains(key));
+            QCOMPARE(openStore()->read(setting), std::nullopt);
+        }
+
+        // A stored value of another type than the setting's: no setting keeps a list.
+        m_home->writePreferences({ { setting.key, QJsonArray { 1 } } });
+        QByteArray before = fileBytes();
+        {
+            MessageRecorder recorder("Init");
+            QCOMPARE(openStore()->read(setting), setting.absent());
+            QCOMPARE(recorder.warnings().size(), 1);
+        }
+        QCOMPARE(fileBytes(), before);
+
+        for (const qint64 refused : refusedBy<typename S::Check>()) {
+            m_home->writePreferences({ { setting.key, refused } });
+            before = fileBytes();
+            MessageRecorder recorder("Init");
+            QCOMPARE(openStore()->read(setting), setting.absent());
+            QCOMPARE(recorder.warnings().size(), 1);
+            QVERIFY(recorder.warnings().first().contains(QString::number(refused)));
+            QCOMPARE(fileBytes(), before);
+
+            // Where the value is its own stored form a program could try to write it.
+            if constexpr (std::is_same_v<Value, qint64> || std::is_same_v<Value, std::optional<qint64>>) {
+                m_home->writePreferences({});
+                SettingsNotifier holder(openStore());
+                holder.set(setting, sample);
+                before = fileBytes();
+                QSignalSpy refusedChanges(&holder, &SettingsNotifier::stateChanged);
+                QVERIFY_THROWS_EXCEPTION(PreferencesError, holder.set(setting, Value(refused)));
+                QCOMPARE(fileBytes(), before);
+                QCOMPARE(holder.state().*setting.field, sample);
+                QCOMPARE(refusedChanges.size(), 0);
+            }
+        }
     }
 
     // Makes the next write fail: a file stands where the store's folder should be.
@@ -292,6 +390,39 @@ private slots:
         QCOMPARE(changes.first().first().value<SettingsState>(), notifier.state());
         // The next start reads what the setter left.
         QCOMPARE(readSettingsState(*openStore()), notifier.state());
+    }
+
+    void everySettingRoundTripsUnderItsKey_data()
+    {
+        QTest::addColumn<QString>("name");
+        forEachSetting(
+            [](const auto &setting) { QTest::newRow(setting.name) << QString::fromLatin1(setting.name); });
+    }
+
+    void everySettingRoundTripsUnderItsKey()
+    {
+        QFETCH(QString, name);
+        bool found = false;
+        forEachSetting([&](const auto &setting) {
+            if (name != QLatin1StringView(setting.name))
+                return;
+            found = true;
+            walkSetting(setting);
+        });
+        QVERIFY(found);
+    }
+
+    void everySettingHasAKeyOfItsOwn()
+    {
+        QStringList keys = { PreferencesStore::kVersion, PreferencesStore::kWelcomeCompleted,
+            PreferencesStore::kKey, PreferencesStore::kCert, PreferencesStore::kFingerprint,
+            PreferencesStore::kInstanceToken, PreferencesStore::kWindowPosX, PreferencesStore::kWindowPosY,
+            PreferencesStore::kWindowWidth, PreferencesStore::kWindowHeight, PreferencesStore::kDevices,
+            PreferencesStore::kGalleryItems };
+        forEachSetting([&](const auto &setting) {
+            QVERIFY2(!keys.contains(setting.key), setting.name);
+            keys.append(setting.key);
+        });
     }
 
     void sameValueStoresButDoesNotNotify()

@@ -88,7 +88,7 @@ public:
     // Where the preference store and the gallery live.
     QString applicationSupportFolder() const { return m_dir.path() + QStringLiteral("/data/Orvanta"); }
     QString fingerprint() { return m_container->security().state().certificateHash; }
-    QString deviceName() { return preferences().alias(); }
+    QString deviceName() { return preferences().deviceName(); }
 
     // Starts the server under the stored name, by default on a free port; fails the test when it
     // does not start.

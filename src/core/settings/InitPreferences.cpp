@@ -28,7 +28,7 @@ std::unique_ptr<PreferenceFile> openStore()
 
 void writeFreshDefaults(PreferenceFile &prefs)
 {
-    prefs.writeInt(PreferencesStore::kPrimaryColor, kInitialPrimaryColor);
+    prefs.writeInt(Settings::primaryColor.key, kInitialPrimaryColor);
     prefs.writeBool(PreferencesStore::kWelcomeCompleted, false);
     prefs.writeInt(PreferencesStore::kVersion, kCurrentVersion);
 }
@@ -98,7 +98,7 @@ QCoro::Task<std::shared_ptr<PreferencesStore>> initPreferences(PreferenceSetUp s
     auto store = std::make_shared<PreferencesStore>(
         std::move(prefs), setUp.galleryDirectory(), std::move(privateKey));
     co_await ensureKeyMaterial(*store, setUp);
-    if (!store->prefs().contains(PreferencesStore::kAlias))
+    if (!store->prefs().contains(Settings::deviceName.key))
         store->setAlias(defaultDeviceName());
     co_return store;
 }

@@ -2,54 +2,32 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
-#include <QColor>
 #include <QCoro/QCoroTask>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include "core/settings/PreferenceFile.h"
-#include "core/settings/ThemeMode.h"
+#include "core/settings/PreferencesError.h"
+#include "core/settings/Setting.h"
 
 // Typed access to the preference store, shared by every reader and writer of the process and
 // created once by initPreferences. Reads answer from memory at once. Writes are synchronous:
 // when they return, the file holds the new value; a write that cannot be persisted throws
 // PreferencesError and leaves the old value in place.
 //
-// Settings reads give the key's default when the key is absent, and also when it holds a value
-// that cannot be used (another type, a port out of range); such a value is reported once with a
-// WARNING and left in the file as it is.
+// The settings are read and written as SettingsList.h describes them.
 class PreferencesStore
 {
 public:
-    // Preference keys used by the program.
+    // Preference keys of the program besides the settings, whose keys are in SettingsList.h.
     static inline const QString kVersion = QStringLiteral("version");
     static inline const QString kWelcomeCompleted = QStringLiteral("welcome_completed");
     static inline const QString kKey = QStringLiteral("key");
     static inline const QString kCert = QStringLiteral("cert");
     static inline const QString kFingerprint = QStringLiteral("fingerprint");
-    static inline const QString kAlias = QStringLiteral("alias");
-    static inline const QString kPort = QStringLiteral("port");
-    static inline const QString kMulticastScan = QStringLiteral("multicast_scan");
-    static inline const QString kMdnsScan = QStringLiteral("mdns_scan");
-    static inline const QString kMulticastGroup = QStringLiteral("multicast_group");
-    static inline const QString kMulticastPort = QStringLiteral("multicast_port");
-    static inline const QString kFullNetScan = QStringLiteral("full_net_scan");
-    static inline const QString kScanIpRange = QStringLiteral("scan_ip_range");
-    static inline const QString kThemeMode = QStringLiteral("theme_mode");
-    static inline const QString kPrimaryColor = QStringLiteral("primary_color");
-    static inline const QString kLocale = QStringLiteral("locale");
-    static inline const QString kCaptureMode = QStringLiteral("capture_mode");
-    static inline const QString kGalleryZoom = QStringLiteral("gallery_zoom");
-    static inline const QString kAutostart = QStringLiteral("autostart");
-    static inline const QString kCloseToTray = QStringLiteral("close_to_tray");
-    static inline const QString kSaveRemoteCaptures = QStringLiteral("save_remote_captures");
-    static inline const QString kPreviewCaptures = QStringLiteral("preview_captures");
-    static inline const QString kIncludeCursor = QStringLiteral("include_cursor");
-    static inline const QString kBlockUnpaired = QStringLiteral("block_unpaired");
-    static inline const QString kHideUnpaired = QStringLiteral("hide_unpaired");
-    static inline const QString kHideDeviceTypes = QStringLiteral("hide_device_types");
     static inline const QString kInstanceToken = QStringLiteral("instance_token");
     static inline const QString kWindowPosX = QStringLiteral("window_pos_x");
     static inline const QString kWindowPosY = QStringLiteral("window_pos_y");
@@ -58,7 +36,6 @@ public:
     static inline const QString kDevices = QStringLiteral("devices");
     static inline const QString kGalleryItems = QStringLiteral("gallery_items");
 
-    static constexpr qint64 kDefaultPort = 49283;
     // Sent by a second start to the running instance's show route; the show route accepts
     // nothing else.
     static inline const QString kDefaultInstanceToken
@@ -73,50 +50,32 @@ public:
     const PreferenceFile &prefs() const { return *m_prefs; }
     QString galleryDir() const { return m_galleryDir; }
 
-    // Settings: one read and one write per key.
-    QString alias() const;
-    void setAlias(const QString &alias);
-    qint64 port() const;
-    void setPort(qint64 port);
-    bool multicastScan() const;
-    void setMulticastScan(bool on);
-    bool mdnsScan() const;
-    void setMdnsScan(bool on);
-    QString multicastGroup() const;
-    void setMulticastGroup(const QString &group);
-    std::optional<qint64> multicastPort() const;
-    void setMulticastPort(std::optional<qint64> port);
-    bool fullNetScan() const;
-    void setFullNetScan(bool on);
-    std::optional<QString> scanIpRange() const;
-    void setScanIpRange(const std::optional<QString> &range);
-    ThemeMode themeMode() const;
-    void setThemeMode(ThemeMode mode);
-    std::optional<QColor> primaryColor() const;
-    void setPrimaryColor(const std::optional<QColor> &color);
-    // The stored language tag as it is, also one the program has no texts for.
+    // One setting. A read gives the setting's default when its key is absent, and also when it
+    // holds a value that cannot be used (another type, or one its check refuses); such a value is
+    // reported once with a WARNING and left in the file as it is. A write of none removes the key;
+    // a write of a value the setting's check refuses throws PreferencesError and leaves the file
+    // as it was.
+    template <typename T, typename Form, typename Check> T read(const Setting<T, Form, Check> &setting) const;
+    template <typename T, typename Form, typename Check>
+    void write(const Setting<T, Form, Check> &setting, const T &value);
+
+    // The same by name, one read and one write per line of SettingsList.h: port() and
+    // setPort(qint64), deviceName() and setAlias(const QString &), ...
+#define ORVANTA_SETTING_ACCESS(Type, field, setter, ...)                                                     \
+    Type field() const                                                                                       \
+    {                                                                                                        \
+        return read(Settings::field);                                                                        \
+    }                                                                                                        \
+    void setter(SettingArgument<Type> value)                                                                 \
+    {                                                                                                        \
+        write(Settings::field, value);                                                                       \
+    }
+    ORVANTA_SETTINGS(ORVANTA_SETTING_ACCESS)
+#undef ORVANTA_SETTING_ACCESS
+
+    // The stored language tag as it is, also one the program has no texts for: the start applies
+    // it (as English when it names no language) where the setting reads none.
     std::optional<QString> localeTag() const;
-    void setLocaleTag(const std::optional<QString> &tag);
-    qint64 captureMode() const;
-    void setCaptureMode(qint64 mode);
-    qint64 galleryZoom() const;
-    void setGalleryZoom(qint64 zoom);
-    bool autostart() const;
-    void setAutostart(bool on);
-    bool closeToTray() const;
-    void setCloseToTray(bool on);
-    bool saveRemoteCaptures() const;
-    void setSaveRemoteCaptures(bool on);
-    bool previewCaptures() const;
-    void setPreviewCaptures(bool on);
-    bool includeCursor() const;
-    void setIncludeCursor(bool on);
-    bool blockUnpaired() const;
-    void setBlockUnpaired(bool on);
-    bool hideUnpaired() const;
-    void setHideUnpaired(bool on);
-    qint64 hideDeviceTypes() const;
-    void setHideDeviceTypes(qint64 mask);
     // The token of the single-instance handshake: sent by a second start, checked by the show
     // route. Defaults to kDefaultInstanceToken.
     QString instanceToken() const;
@@ -127,7 +86,10 @@ public:
 
     // Key material. The private key is read back unprotected; it is written behind the Secret
     // Service when one is reachable, else in plain form with one WARNING per store.
-    std::optional<QString> privateKey() const { return m_privateKey; }
+    std::optional<QString> privateKey() const
+    {
+        return m_privateKey;
+    }
     std::optional<QString> certificate() const;
     std::optional<QString> fingerprint() const;
     QCoro::Task<void> setPrivateKey(const QString &privateKey);
@@ -157,10 +119,27 @@ public:
     QCoro::Task<void> reset();
 
 private:
-    template <typename T, typename Read> std::optional<T> readSetting(const QString &key, Read read) const;
+    // The stored value in its JSON type, or nothing when it is absent or of another type (which is
+    // reported).
+    template <typename Stored> std::optional<Stored> readStored(const QString &key) const;
+    template <typename Read> auto readOfItsType(const QString &key, Read read) const;
+    std::optional<QString> readStoredText(const QString &key) const;
+    std::optional<qint64> readStoredInteger(const QString &key) const;
+    std::optional<bool> readStoredFlag(const QString &key) const;
+    void writeStored(const QString &key, const QString &value)
+    {
+        m_prefs->writeString(key, value);
+    }
+    void writeStored(const QString &key, qint64 value)
+    {
+        m_prefs->writeInt(key, value);
+    }
+    void writeStored(const QString &key, bool value)
+    {
+        m_prefs->writeBool(key, value);
+    }
     void warnUnusable(const QString &key, const QString &reason) const;
     void warnUnprotected(const QString &reason);
-    std::optional<qint64> readPort(const QString &key) const;
     QCoro::Task<void> writeMarker(const QString &marker);
 
     std::unique_ptr<PreferenceFile> m_prefs;
@@ -169,3 +148,46 @@ private:
     bool m_warnedUnprotected = false;
     mutable QSet<QString> m_warnedKeys;
 };
+
+template <typename Stored> std::optional<Stored> PreferencesStore::readStored(const QString &key) const
+{
+    if constexpr (std::is_same_v<Stored, QString>)
+        return readStoredText(key);
+    else if constexpr (std::is_same_v<Stored, qint64>)
+        return readStoredInteger(key);
+    else {
+        static_assert(std::is_same_v<Stored, bool>, "a setting is stored as a text, an integer or a flag");
+        return readStoredFlag(key);
+    }
+}
+
+template <typename T, typename Form, typename Check>
+T PreferencesStore::read(const Setting<T, Form, Check> &setting) const
+{
+    const QString key = setting.key;
+    const std::optional<typename Form::Stored> stored = readStored<typename Form::Stored>(key);
+    if (!stored)
+        return setting.absent();
+    if (const std::optional<QString> problem = Check::problem(*stored)) {
+        warnUnusable(key, *problem);
+        return setting.absent();
+    }
+    if (std::optional<typename Form::Value> value = Form::fromStored(*stored))
+        return T(std::move(*value));
+    return setting.absent();
+}
+
+template <typename T, typename Form, typename Check>
+void PreferencesStore::write(const Setting<T, Form, Check> &setting, const T &value)
+{
+    const QString key = setting.key;
+    const typename Form::Value *given = presentValue(value);
+    if (!given) {
+        m_prefs->remove(key);
+        return;
+    }
+    const typename Form::Stored stored = Form::toStored(*given);
+    if (const std::optional<QString> problem = Check::problem(stored))
+        throw PreferencesError(QStringLiteral("Cannot store \"%1\": %2").arg(key, *problem));
+    writeStored(key, stored);
+}

@@ -3,14 +3,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include <QList>
 #include <QObject>
 
 #include "core/records/DeviceType.h"
+#include "core/settings/PreferencesStore.h"
+#include "core/settings/Setting.h"
 #include "core/settings/SettingsState.h"
-
-class PreferencesStore;
 
 // The settings as read from the preference store: absent keys and unusable values give the
 // defaults, a theme mode that names none gives system, a language tag that names no AppLocale
@@ -37,37 +38,47 @@ public:
 
     const SettingsState &state() const { return m_state; }
 
-    void setAlias(const QString &alias);
-    void setPort(qint64 port);
-    void setMulticastScan(bool on);
-    void setMdnsScan(bool on);
-    void setMulticastGroup(const QString &group);
-    void setMulticastPort(std::optional<qint64> port);
-    void setFullNetScan(bool on);
-    void setScanIpRange(const std::optional<QString> &range);
-    void setThemeMode(ThemeMode mode);
-    void setPrimaryColor(const std::optional<QColor> &color);
-    // First the texts switch (to the language, or for none to the device's language and
-    // following it), then "locale" is stored (its tag) or removed.
-    void setLocale(std::optional<AppLocale> locale);
-    void setCaptureMode(qint64 mode);
-    void setGalleryZoom(qint64 zoom);
-    void setAutostart(bool on);
-    void setCloseToTray(bool on);
-    void setSaveRemoteCaptures(bool on);
-    void setPreviewCaptures(bool on);
-    void setIncludeCursor(bool on);
-    void setBlockUnpaired(bool on);
-    void setHideUnpaired(bool on);
+    // Stores one setting and replaces the state; every setter below comes here.
+    template <typename T, typename Form, typename Check>
+    void set(const Setting<T, Form, Check> &setting, const T &value);
+
+    // One setter per line of SettingsList.h, named there: setAlias(const QString &), setPort(qint64),
+    // ..., setLocale(std::optional<AppLocale>) (which first switches the texts, or for none makes
+    // them follow the device's language), setHideDeviceTypesMask(qint64).
+#define ORVANTA_SETTING_SETTER(Type, field, setter, ...)                                                     \
+    void setter(SettingArgument<Type> value)                                                                 \
+    {                                                                                                        \
+        set(Settings::field, value);                                                                         \
+    }
+    ORVANTA_SETTINGS(ORVANTA_SETTING_SETTER)
+#undef ORVANTA_SETTING_SETTER
+
+    // The device types to hide, stored as their mask.
     void setHideDeviceTypes(const QList<DeviceType> &types);
 
 Q_SIGNALS:
     void stateChanged(const SettingsState &state);
 
 private:
-    void apply(const SettingsStateChanges &changes);
+    void replaceState(SettingsState next);
 
     std::shared_ptr<PreferencesStore> m_store;
     SettingsState m_state;
     LocaleSwitch m_switchLocale;
 };
+
+template <typename T, typename Form, typename Check>
+void SettingsNotifier::set(const Setting<T, Form, Check> &setting, const T &value)
+{
+    // A language is put in force before it is stored; when the write then fails the texts show it
+    // while the setting keeps the old one.
+    if constexpr (std::is_same_v<T, std::optional<AppLocale>>) {
+        if (m_switchLocale)
+            m_switchLocale(value);
+    }
+    m_store->write(setting, value);
+    SettingsState next = m_state;
+    // What the store reads back, as the next start will: a colour keeps its 8-bit channels only.
+    next.*setting.field = m_store->read(setting);
+    replaceState(std::move(next));
+}

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include "core/settings/Setting.h"
+
 namespace {
 
 template <typename T> void replace(T &field, const std::optional<T> &change)
@@ -11,123 +13,64 @@ template <typename T> void replace(T &field, const std::optional<T> &change)
         field = *change;
 }
 
-QString flag(bool value)
+// A field's value in the text form: texts and numbers as they are, an absent value as "null".
+QString textOf(const QString &value)
+{
+    return value;
+}
+
+QString textOf(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString textOf(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QString textOf(const std::optional<QString> &value)
+QString textOf(ThemeMode mode)
 {
-    return value ? *value : QStringLiteral("null");
+    return QStringLiteral("ThemeMode.") + themeModeName(mode);
 }
 
-QString numberOf(const std::optional<qint64> &value)
+QString textOf(const QColor &color)
 {
-    return value ? QString::number(*value) : QStringLiteral("null");
+    return QStringLiteral("Color(0x%1)").arg(colorToArgb(color), 8, 16, QLatin1Char('0'));
 }
 
-QString colorText(const std::optional<QColor> &color)
+QString textOf(AppLocale locale)
 {
-    if (!color)
-        return QStringLiteral("null");
-    return QStringLiteral("Color(0x%1)").arg(colorToArgb(*color), 8, 16, QLatin1Char('0'));
+    return appLocaleText(locale);
 }
 
-QString localeText(const std::optional<AppLocale> &locale)
+template <typename T> QString textOf(const std::optional<T> &value)
 {
-    return locale ? appLocaleText(*locale) : QStringLiteral("null");
+    return value ? textOf(*value) : QStringLiteral("null");
 }
 
 } // namespace
 
-SettingsState SettingsState::copyWith(const SettingsStateChanges &c) const
+SettingsState SettingsState::copyWith(const SettingsStateChanges &changes) const
 {
-    SettingsState s = *this;
-    replace(s.deviceName, c.deviceName);
-    replace(s.port, c.port);
-    replace(s.multicastScan, c.multicastScan);
-    replace(s.mdnsScan, c.mdnsScan);
-    replace(s.multicastGroup, c.multicastGroup);
-    replace(s.multicastPort, c.multicastPort);
-    replace(s.fullNetScan, c.fullNetScan);
-    replace(s.scanIpRange, c.scanIpRange);
-    replace(s.themeMode, c.themeMode);
-    replace(s.primaryColor, c.primaryColor);
-    replace(s.locale, c.locale);
-    replace(s.captureMode, c.captureMode);
-    replace(s.galleryZoom, c.galleryZoom);
-    replace(s.autostart, c.autostart);
-    replace(s.closeToTray, c.closeToTray);
-    replace(s.saveRemoteCaptures, c.saveRemoteCaptures);
-    replace(s.previewCaptures, c.previewCaptures);
-    replace(s.includeCursor, c.includeCursor);
-    replace(s.blockUnpaired, c.blockUnpaired);
-    replace(s.hideUnpaired, c.hideUnpaired);
-    replace(s.hideDeviceTypes, c.hideDeviceTypes);
-    return s;
+    SettingsState copy = *this;
+#define ORVANTA_REPLACE_SETTING(Type, field, ...) replace(copy.field, changes.field);
+    ORVANTA_SETTINGS(ORVANTA_REPLACE_SETTING)
+#undef ORVANTA_REPLACE_SETTING
+    return copy;
 }
 
 QString SettingsState::toString() const
 {
-    const QStringList pairs = {
-        QStringLiteral("deviceName: ") + deviceName,
-        QStringLiteral("port: ") + QString::number(port),
-        QStringLiteral("multicastScan: ") + flag(multicastScan),
-        QStringLiteral("mdnsScan: ") + flag(mdnsScan),
-        QStringLiteral("multicastGroup: ") + multicastGroup,
-        QStringLiteral("multicastPort: ") + numberOf(multicastPort),
-        QStringLiteral("fullNetScan: ") + flag(fullNetScan),
-        QStringLiteral("scanIpRange: ") + textOf(scanIpRange),
-        QStringLiteral("themeMode: ThemeMode.") + themeModeName(themeMode),
-        QStringLiteral("primaryColor: ") + colorText(primaryColor),
-        QStringLiteral("locale: ") + localeText(locale),
-        QStringLiteral("captureMode: ") + QString::number(captureMode),
-        QStringLiteral("galleryZoom: ") + QString::number(galleryZoom),
-        QStringLiteral("autostart: ") + flag(autostart),
-        QStringLiteral("closeToTray: ") + flag(closeToTray),
-        QStringLiteral("saveRemoteCaptures: ") + flag(saveRemoteCaptures),
-        QStringLiteral("previewCaptures: ") + flag(previewCaptures),
-        QStringLiteral("includeCursor: ") + flag(includeCursor),
-        QStringLiteral("blockUnpaired: ") + flag(blockUnpaired),
-        QStringLiteral("hideUnpaired: ") + flag(hideUnpaired),
-        QStringLiteral("hideDeviceTypes: ") + QString::number(hideDeviceTypes),
-    };
+    QStringList pairs;
+    forEachSetting([&](const auto &setting) {
+        pairs.append(QLatin1StringView(setting.name) + QStringLiteral(": ") + textOf(this->*setting.field));
+    });
     return QStringLiteral("SettingsState(") + pairs.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-size_t qHash(const SettingsState &s, size_t seed)
+size_t qHash(const SettingsState &state, size_t seed)
 {
-    QtPrivate::QHashCombine combine;
-    seed = combine(seed, s.deviceName);
-    seed = combine(seed, s.port);
-    seed = combine(seed, s.multicastScan);
-    seed = combine(seed, s.mdnsScan);
-    seed = combine(seed, s.multicastGroup);
-    seed = combine(seed, s.multicastPort.value_or(-1));
-    seed = combine(seed, s.fullNetScan);
-    seed = combine(seed, s.scanIpRange.value_or(QString()));
-    seed = combine(seed, static_cast<int>(s.themeMode));
-    seed = combine(seed, s.primaryColor ? colorToArgb(*s.primaryColor) : qint64(-1));
-    seed = combine(seed, s.locale ? static_cast<int>(*s.locale) : -1);
-    seed = combine(seed, s.captureMode);
-    seed = combine(seed, s.galleryZoom);
-    seed = combine(seed, s.autostart);
-    seed = combine(seed, s.closeToTray);
-    seed = combine(seed, s.saveRemoteCaptures);
-    seed = combine(seed, s.previewCaptures);
-    seed = combine(seed, s.includeCursor);
-    seed = combine(seed, s.blockUnpaired);
-    seed = combine(seed, s.hideUnpaired);
-    seed = combine(seed, s.hideDeviceTypes);
-    return seed;
-}
-
-qint64 colorToArgb(const QColor &color)
-{
-    return static_cast<qint64>(color.rgba());
-}
-
-QColor colorFromArgb(qint64 argb)
-{
-    return QColor::fromRgba(static_cast<QRgb>(static_cast<quint32>(argb)));
+    // The text form names every field's value, so equal records hash alike.
+    return qHash(state.toString(), seed);
 }

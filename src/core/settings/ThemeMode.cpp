@@ -13,11 +13,11 @@ QString themeModeName(ThemeMode mode)
     return QStringLiteral("system");
 }
 
-ThemeMode themeModeFromName(const QString &name)
+std::optional<ThemeMode> themeModeNamed(const QString &name)
 {
     for (const ThemeMode mode : { ThemeMode::system, ThemeMode::light, ThemeMode::dark }) {
         if (themeModeName(mode) == name)
             return mode;
     }
-    return ThemeMode::system;
+    return std::nullopt;
 }

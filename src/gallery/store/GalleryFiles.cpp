@@ -7,7 +7,7 @@
 #include <QFile>
 
 #include "core/logging/Loggers.h"
-#include "core/records/JsonTextList.h"
+#include "core/settings/JsonTextList.h"
 #include "core/settings/PreferencesStore.h"
 #include "gallery/store/FileNaming.h"
 #include "gallery/store/FileSystemError.h"

@@ -4,7 +4,7 @@
 
 #include "core/logging/LogWithError.h"
 #include "core/logging/Loggers.h"
-#include "core/records/JsonTextList.h"
+#include "core/settings/JsonTextList.h"
 #include "core/settings/PreferencesStore.h"
 #include "protocol/pairing/PairingToken.h"
 

@@ -14,18 +14,15 @@ AppDialog {
     property bool openedWithNone: true
 
     function toggleDynamicColor() {
-        if (SettingsModel.hasPrimaryColor)
-            SettingsModel.clearPrimaryColor()
+        if (SettingsModel.values.primaryColor !== null)
+            SettingsModel.change("primaryColor", null)
         else
-            SettingsModel.setPrimaryColor(SettingsModel.defaultAccentColor)
+            SettingsModel.change("primaryColor", SettingsModel.defaultAccentColor)
     }
 
     function revertAccentColor() {
         dialog.finish(undefined)
-        if (dialog.openedWithNone)
-            SettingsModel.clearPrimaryColor()
-        else
-            SettingsModel.setPrimaryColor(dialog.openedWith)
+        SettingsModel.change("primaryColor", dialog.openedWithNone ? null : dialog.openedWith)
     }
 
     title: ""
@@ -40,13 +37,13 @@ AppDialog {
         width: parent ? parent.width : 258
         // The stored colour, else the one the theme takes from the platform, else the default.
         color: Theme.seed
-        onPicked: c => SettingsModel.setPrimaryColor(c)
+        onPicked: c => SettingsModel.change("primaryColor", c)
     }
 
     AbstractButton {
         id: dynamicButton
         objectName: "dynamicColorButton"
-        readonly property bool ticked: !SettingsModel.hasPrimaryColor
+        readonly property bool ticked: SettingsModel.values.primaryColor === null
         anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
         height: 40
         leftPadding: 12

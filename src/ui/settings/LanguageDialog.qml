@@ -10,7 +10,7 @@ AppDialog {
     id: dialog
 
     // The stored language's tag; empty while the language follows the device.
-    readonly property string selectedTag: SettingsModel.localeTag
+    readonly property string selectedTag: SettingsModel.values.locale ?? ""
 
     function choose(tag) {
         if (tag === selectedTag)

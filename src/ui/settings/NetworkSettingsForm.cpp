@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "core/settings/PreferencesStore.h"
+#include "core/settings/Setting.h"
 #include "discovery/IpRange.h"
 
 namespace {
@@ -36,7 +36,7 @@ NetworkSettingsReading readNetworkSettingsForm(const NetworkSettingsForm &form)
 
     const QString portText = form.port.trimmed();
     if (portText.isEmpty()) {
-        values.port = PreferencesStore::kDefaultPort;
+        values.port = Settings::port.absent();
     } else if (const auto port = readPort(portText)) {
         values.port = *port;
     } else {

@@ -20,8 +20,8 @@ SheetFrame {
             leftPadding: 26
             rightPadding: 22
             title: t.settings.includeCursor
-            value: SettingsModel.includeCursor
-            onSwitched: on => SettingsModel.setIncludeCursor(on)
+            value: SettingsModel.values.includeCursor
+            onSwitched: on => SettingsModel.change("includeCursor", on)
         }
 
         SettingsSwitchRow {
@@ -30,8 +30,8 @@ SheetFrame {
             leftPadding: 26
             rightPadding: 22
             title: t.settings.showCapturePreview
-            value: SettingsModel.previewCaptures
-            onSwitched: on => SettingsModel.setPreviewCaptures(on)
+            value: SettingsModel.values.previewCaptures
+            onSwitched: on => SettingsModel.change("previewCaptures", on)
         }
 
         Rectangle {

@@ -23,7 +23,7 @@ Item {
     }
 
     function editDeviceName() {
-        return openPopup(deviceNameDialog, { initialText: SettingsModel.deviceName }, function(name) {
+        return openPopup(deviceNameDialog, { initialText: SettingsModel.values.deviceName }, function(name) {
             if (typeof name === "string")
                 SettingsModel.editDeviceName(name)
         })
@@ -31,12 +31,12 @@ Item {
 
     function editNetworkSettings() {
         return openPopup(networkDialog, {
-            port: SettingsModel.port,
+            port: SettingsModel.values.port,
             multicastText: SettingsModel.multicastText,
-            scanIpRange: SettingsModel.scanIpRange,
-            multicastScan: SettingsModel.multicastScan,
-            mdnsScan: SettingsModel.mdnsScan,
-            fullNetScan: SettingsModel.fullNetScan
+            scanIpRange: SettingsModel.values.scanIpRange ?? "",
+            multicastScan: SettingsModel.values.multicastScan,
+            mdnsScan: SettingsModel.values.mdnsScan,
+            fullNetScan: SettingsModel.values.fullNetScan
         }, function(port) {
             if (typeof port === "number")
                 SettingsModel.applyNetworkSettings(port)
@@ -44,9 +44,10 @@ Item {
     }
 
     function editAccentColor() {
+        const stored = SettingsModel.values.primaryColor
         return openPopup(accentDialog, {
-            openedWith: SettingsModel.primaryColor,
-            openedWithNone: !SettingsModel.hasPrimaryColor
+            openedWith: stored ?? "transparent",
+            openedWithNone: stored === null
         })
     }
 
@@ -55,8 +56,8 @@ Item {
     }
 
     function languageName() {
-        const tag = SettingsModel.localeTag
-        if (tag.length === 0)
+        const tag = SettingsModel.values.locale
+        if (tag === null)
             return t.settings.languageOptions.system
         const languages = t.languages
         for (let i = 0; i < languages.length; ++i) {
@@ -167,23 +168,23 @@ Item {
                         objectName: "includeCursorRow"
                         iconName: "mouse"
                         title: t.settings.includeCursor
-                        value: SettingsModel.includeCursor
-                        onSwitched: on => SettingsModel.setIncludeCursor(on)
+                        value: SettingsModel.values.includeCursor
+                        onSwitched: on => SettingsModel.change("includeCursor", on)
                     }
                     SettingsSwitchRow {
                         objectName: "previewCapturesRow"
                         iconName: "preview"
                         title: t.settings.showCapturePreview
-                        value: SettingsModel.previewCaptures
-                        onSwitched: on => SettingsModel.setPreviewCaptures(on)
+                        value: SettingsModel.values.previewCaptures
+                        onSwitched: on => SettingsModel.change("previewCaptures", on)
                     }
                     SettingsSwitchRow {
                         objectName: "saveRemoteCapturesRow"
                         visible: Shell.desktop
                         iconName: "save_alt"
                         title: t.settings.saveCapturesHere
-                        value: SettingsModel.saveRemoteCaptures
-                        onSwitched: on => SettingsModel.setSaveRemoteCaptures(on)
+                        value: SettingsModel.values.saveRemoteCaptures
+                        onSwitched: on => SettingsModel.change("saveRemoteCaptures", on)
                     }
                 }
 
@@ -196,29 +197,29 @@ Item {
                         objectName: "deviceNameRow"
                         iconName: "badge"
                         title: t.settings.deviceName
-                        subtitle: SettingsModel.deviceName
+                        subtitle: SettingsModel.values.deviceName
                         onClicked: page.editDeviceName()
                     }
                     SettingsRow {
                         objectName: "portRow"
                         iconName: "lan"
                         title: t.settings.portAndDiscovery
-                        subtitle: String(SettingsModel.port)
+                        subtitle: String(SettingsModel.values.port)
                         onClicked: page.editNetworkSettings()
                     }
                     SettingsSwitchRow {
                         objectName: "hideUnpairedRow"
                         iconName: "visibility_off"
                         title: t.settings.hideUnpaired
-                        value: SettingsModel.hideUnpaired
-                        onSwitched: on => SettingsModel.setHideUnpaired(on)
+                        value: SettingsModel.values.hideUnpaired
+                        onSwitched: on => SettingsModel.change("hideUnpaired", on)
                     }
                     SettingsSwitchRow {
                         objectName: "blockUnpairedRow"
                         iconName: "block"
                         title: t.settings.blockPairingRequests
-                        value: SettingsModel.blockUnpaired
-                        onSwitched: on => SettingsModel.setBlockUnpaired(on)
+                        value: SettingsModel.values.blockUnpaired
+                        onSwitched: on => SettingsModel.change("blockUnpaired", on)
                     }
                     SettingsRow {
                         objectName: "networkLogRow"
@@ -243,8 +244,8 @@ Item {
                     }
                     ThemeModeTile {
                         objectName: "themeRow"
-                        mode: SettingsModel.themeMode
-                        onModeRequested: mode => SettingsModel.setThemeMode(mode)
+                        mode: SettingsModel.values.themeMode
+                        onModeRequested: mode => SettingsModel.change("themeMode", mode)
                     }
                     SettingsRow {
                         objectName: "accentColorRow"
@@ -275,7 +276,7 @@ Item {
                         visible: Shell.desktop
                         iconName: "power_settings_new"
                         title: t.settings.autostart
-                        value: SettingsModel.autostart
+                        value: SettingsModel.values.autostart
                         onSwitched: on => SettingsModel.setAutostart(on)
                     }
                     SettingsSwitchRow {
@@ -283,8 +284,8 @@ Item {
                         visible: Shell.desktop
                         iconName: "exit_to_app"
                         title: t.settings.keepRunning
-                        value: SettingsModel.closeToTray
-                        onSwitched: on => SettingsModel.setCloseToTray(on)
+                        value: SettingsModel.values.closeToTray
+                        onSwitched: on => SettingsModel.change("closeToTray", on)
                     }
                     SettingsRow {
                         objectName: "showWelcomeRow"

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QPointer>
+#include <QQmlInfo>
 #include <QTimer>
 
 #include "app/AppContainer.h"
@@ -10,6 +11,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NoticeCenter.h"
 #include "ui/settings/NetworkSettingsForm.h"
+#include "ui/settings/SettingQmlValues.h"
 #include "ui/shell/QmlBridge.h"
 #include "ui/theme/ColorScheme.h"
 
@@ -40,8 +42,12 @@ SettingsPageModel::SettingsPageModel(
     , m_notices(notices)
     , m_links(std::move(links))
     , m_serverRestart(settings, notices, m_links.serverRestart)
+    , m_values(readValues())
 {
-    connect(&m_settings, &SettingsNotifier::stateChanged, this, &SettingsPageModel::settingsChanged);
+    connect(&m_settings, &SettingsNotifier::stateChanged, this, [this] {
+        m_values = readValues();
+        Q_EMIT settingsChanged();
+    });
 }
 
 SettingsPageModel *SettingsPageModel::create(QQmlEngine *, QJSEngine *jsEngine)
@@ -62,6 +68,15 @@ const SettingsState &SettingsPageModel::state() const
     return m_settings.state();
 }
 
+QVariantMap SettingsPageModel::readValues() const
+{
+    QVariantMap values;
+    forEachSetting([&](const auto &setting) {
+        values.insert(QString::fromLatin1(setting.name), toQmlValue(state().*setting.field));
+    });
+    return values;
+}
+
 QString SettingsPageModel::multicastText() const
 {
     return ::multicastText(state().multicastGroup, state().multicastPort);
@@ -73,11 +88,6 @@ QString SettingsPageModel::accentKind() const
     if (!color)
         return QStringLiteral("dynamic");
     return color->rgba() == kDefaultSeedColor ? QStringLiteral("default") : QStringLiteral("custom");
-}
-
-QString SettingsPageModel::localeTag() const
-{
-    return state().locale ? languageTag(*state().locale) : QString();
 }
 
 QColor SettingsPageModel::defaultAccentColor()
@@ -108,55 +118,24 @@ bool SettingsPageModel::store(const std::function<void()> &write)
     }
 }
 
-bool SettingsPageModel::setIncludeCursor(bool on)
+bool SettingsPageModel::change(const QString &name, const QVariant &value)
 {
-    return store([&] { m_settings.setIncludeCursor(on); });
-}
-
-bool SettingsPageModel::setPreviewCaptures(bool on)
-{
-    return store([&] { m_settings.setPreviewCaptures(on); });
-}
-
-bool SettingsPageModel::setSaveRemoteCaptures(bool on)
-{
-    return store([&] { m_settings.setSaveRemoteCaptures(on); });
-}
-
-bool SettingsPageModel::setHideUnpaired(bool on)
-{
-    return store([&] { m_settings.setHideUnpaired(on); });
-}
-
-bool SettingsPageModel::setBlockUnpaired(bool on)
-{
-    return store([&] { m_settings.setBlockUnpaired(on); });
-}
-
-bool SettingsPageModel::setCloseToTray(bool on)
-{
-    return store([&] { m_settings.setCloseToTray(on); });
-}
-
-bool SettingsPageModel::setThemeMode(int mode)
-{
-    if (mode < int(ThemeMode::system) || mode > int(ThemeMode::dark))
-        return false;
-    // The window frame follows the theme by itself once the theme has been rebuilt.
-    return store([&] { m_settings.setThemeMode(ThemeMode(mode)); });
-}
-
-bool SettingsPageModel::setPrimaryColor(const QColor &color)
-{
-    if (!color.isValid())
-        return false;
-    // Stored as 8-bit ARGB: keep the state equal to what the next start reads back.
-    return store([&] { m_settings.setPrimaryColor(QColor::fromRgba(color.rgba())); });
-}
-
-bool SettingsPageModel::clearPrimaryColor()
-{
-    return store([&] { m_settings.setPrimaryColor(std::nullopt); });
+    bool known = false;
+    bool stored = false;
+    forEachSetting([&](const auto &setting) {
+        if (known || name != QLatin1StringView(setting.name))
+            return;
+        known = true;
+        typename std::decay_t<decltype(setting)>::Value typed;
+        if (!fromQmlValue(value, typed)) {
+            qmlWarning(this) << "Not a value of the setting " << name << ": " << value;
+            return;
+        }
+        stored = store([&] { m_settings.set(setting, typed); });
+    });
+    if (!known)
+        qmlWarning(this) << "No setting is named " << name;
+    return stored;
 }
 
 void SettingsPageModel::editDeviceName(const QString &name)
