@@ -1,4 +1,4 @@
-#include "ui/pairing/NearbyDeviceList.h"
+#include "ui/widgets/NearbyDeviceList.h"
 
 #include <QSet>
 
