@@ -13,8 +13,8 @@
 #include "discovery/NearbyPresence.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "ui/capture/CapturePageModel.h"
-#include "ui/pairing/FilteredDeviceList.h"
-#include "ui/pairing/NearbyDeviceList.h"
+#include "ui/widgets/FilteredDeviceList.h"
+#include "ui/widgets/NearbyDeviceList.h"
 
 Q_DECLARE_METATYPE(QList<Device>)
 Q_DECLARE_METATYPE(QList<FavoriteDevice>)

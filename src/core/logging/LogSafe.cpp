@@ -1,8 +1,21 @@
 #include "core/logging/LogSafe.h"
 
-#include "core/records/PeerText.h"
-
 QString logSafe(QString text)
 {
-    return singleLine(std::move(text));
+    for (QChar &c : text) {
+        switch (c.unicode()) {
+        case u'\n':
+        case u'\r':
+        case u'\v':
+        case u'\f':
+        case 0x0085: // next line
+        case 0x2028: // line separator
+        case 0x2029: // paragraph separator
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
 }

@@ -1,23 +1,11 @@
 #include "core/records/PeerText.h"
 
+#include "core/logging/LogSafe.h"
+
+// A line on screen breaks where a log line does, so both fold the same characters.
 QString singleLine(QString text)
 {
-    for (QChar &c : text) {
-        switch (c.unicode()) {
-        case u'\n':
-        case u'\r':
-        case u'\v':
-        case u'\f':
-        case 0x0085: // next line
-        case 0x2028: // line separator
-        case 0x2029: // paragraph separator
-            c = QLatin1Char(' ');
-            break;
-        default:
-            break;
-        }
-    }
-    return text;
+    return logSafe(std::move(text));
 }
 
 QString shownName(const FavoriteDevice &record)

@@ -16,6 +16,7 @@
 #include "protocol/transfer/TransferProgressNotifier.h"
 #include "ui/capture/IncomingTransferProgress.h"
 #include "ui/shell/QmlBridge.h"
+#include "ui/widgets/DeviceMaps.h"
 
 namespace {
 

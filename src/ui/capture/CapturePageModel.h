@@ -11,8 +11,8 @@
 
 #include "core/async/Lifetime.h"
 #include "core/state/DeviceRawInfo.h"
-#include "ui/pairing/FilteredDeviceList.h"
-#include "ui/pairing/NearbyDeviceList.h"
+#include "ui/widgets/FilteredDeviceList.h"
+#include "ui/widgets/NearbyDeviceList.h"
 
 class CaptureOperations;
 class DevicesViewNotifier;

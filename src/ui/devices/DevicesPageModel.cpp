@@ -5,8 +5,8 @@
 #include "core/state/NoticeCenter.h"
 #include "discovery/ThisDeviceNotifier.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
-#include "ui/pairing/DeviceMaps.h"
 #include "ui/shell/QmlBridge.h"
+#include "ui/widgets/DeviceMaps.h"
 
 DevicesPageModel::DevicesPageModel(PairedDevicesNotifier &paired, const ThisDeviceNotifier &thisDevice,
     SettingsNotifier &settings, NoticeCenter &notices, ServerRestartLinks serverRestart, QObject *parent)

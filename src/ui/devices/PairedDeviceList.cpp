@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "ui/pairing/DeviceMaps.h"
+#include "ui/widgets/DeviceMaps.h"
 
 PairedDeviceList::PairedDeviceList(QObject *parent)
     : QAbstractListModel(parent)

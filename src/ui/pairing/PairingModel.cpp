@@ -12,8 +12,8 @@
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/pairing/PairingRequester.h"
 #include "ui/pairing/AddressInput.h"
-#include "ui/pairing/DeviceMaps.h"
 #include "ui/shell/ShellBridge.h"
+#include "ui/widgets/DeviceMaps.h"
 
 PairingModel::PairingModel(const QmlBridgeContext &context, QQmlEngine *engine, QObject *parent)
     : QObject(parent)

@@ -6,9 +6,9 @@
 #include <QQmlEngine>
 #include <QVariantMap>
 
-#include "ui/pairing/FilteredDeviceList.h"
-#include "ui/pairing/NearbyDeviceList.h"
 #include "ui/shell/QmlBridge.h"
+#include "ui/widgets/FilteredDeviceList.h"
+#include "ui/widgets/NearbyDeviceList.h"
 
 // The asking side of a pairing for the screens (QML singleton `Pairing`): the nearby devices that
 // are not paired yet, whether a scan runs, the look-up by address, and the request itself. The

@@ -10,8 +10,8 @@
 #include "protocol/pairing/PairingApprover.h"
 #include "ui/desktop/AppWindow.h"
 #include "ui/desktop/ApplicationExit.h"
-#include "ui/pairing/DeviceMaps.h"
 #include "ui/shell/ShellBridge.h"
+#include "ui/widgets/DeviceMaps.h"
 
 PairingRequestsModel::PairingRequestsModel(
     const QmlBridgeContext &context, QQmlEngine *engine, QObject *parent)

@@ -48,8 +48,8 @@ struct QmlBridgeContext
 //     request ended) is worded and shown by the controllers of its area (CaptureController,
 //     PairingController), which the application root makes;
 //   - the home tabs are the types CapturePage, GalleryPage (zoom, selecting), DevicesPage,
-//     SettingsPage and AboutPage (embedded): replace the placeholder of src/ui/pages/ by the page
-//     (or delete it when the page lives elsewhere). HomePage.pairDialog, WelcomeGate.welcomePage
+//     SettingsPage and AboutPage (embedded): replace the TabPlaceholder in the screen's own
+//     folder (src/ui/gallery/, src/ui/about/) by the page. HomePage.pairDialog, WelcomeGate.welcomePage
 //     and SettingsPage.debugPage / welcomePage take the dialog and pages once they exist.
 // attach() is called once per engine before any QML of the screens is created; it also feeds the
 // `Theme` singleton from the settings and the `Notices` singleton from the container's notices.

@@ -1,4 +1,4 @@
-#include "ui/pairing/DeviceMaps.h"
+#include "ui/widgets/DeviceMaps.h"
 
 #include "core/records/PeerText.h"
 

@@ -1,9 +1,9 @@
-#include "ui/pairing/NearbyDeviceList.h"
+#include "ui/widgets/NearbyDeviceList.h"
 
 #include <QSet>
 
 #include "core/records/PeerText.h"
-#include "ui/pairing/DeviceMaps.h"
+#include "ui/widgets/DeviceMaps.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "ui/pairing/FilteredDeviceList.h"
+#include "ui/widgets/FilteredDeviceList.h"
 
-#include "ui/pairing/NearbyDeviceList.h"
+#include "ui/widgets/NearbyDeviceList.h"
 
 FilteredDeviceList::FilteredDeviceList(
     QAbstractItemModel *source, int filterRole, QVariant accepted, QObject *parent)
