@@ -9,8 +9,10 @@ Item {
     id: page
 
     property bool pushed: false
-    // The pages two rows open; the debug row shows once its page is there.
-    property Component debugPage: null
+    // The pages two rows open.
+    property Component debugPage: Component {
+        DebugPage {}
+    }
     property Component welcomePage: Component {
         WelcomePage {
             objectName: "welcomeRoute"
@@ -231,7 +233,6 @@ Item {
                     }
                     SettingsRow {
                         objectName: "networkLogRow"
-                        visible: page.debugPage !== null
                         iconName: "receipt_long"
                         title: t.settings.networkLog
                         onClicked: page.push(page.debugPage)
