@@ -90,7 +90,7 @@ struct ShellWorld
     // An earlier run's preferences are written before the store is opened; `localeSources` stand
     // in for the device's languages and the translation files; `rawInfo` for this machine's facts.
     // The welcome counts as completed, so that it does not lie over the screens a test looks at,
-    // unless the earlier preferences name "welcome_completed" themselves (false: a first start).
+    // unless the earlier preferences say otherwise ("welcome_completed": false, a first start).
     explicit ShellWorld(const QJsonObject &earlierPreferences = {},
         LocaleSettings::Sources localeSources = {}, const DeviceRawInfo &rawInfo = {})
         : locale(std::move(localeSources))
@@ -98,8 +98,10 @@ struct ShellWorld
         if (!earlierPreferences.isEmpty())
             home.writePreferences(earlierPreferences);
         store = waitForTask(openAppPreferences());
-        if (!earlierPreferences.contains(PreferencesStore::kWelcomeCompleted))
-            store->setWelcomeCompleted(true);
+        // After opening: preferences without a version count as a new install, whose defaults
+        // would put the welcome back.
+        store->setWelcomeCompleted(
+            earlierPreferences.value(PreferencesStore::kWelcomeCompleted).toBool(true));
         locale.applyLocale(AppLocale::en);
         build(rawInfo);
     }
