@@ -34,7 +34,7 @@ Heartbeat::Heartbeat(
 
 Heartbeat::~Heartbeat()
 {
-    *m_alive = false;
+    m_lifetime.end();
     m_timer.stop();
     m_recheckTimer.stop();
     if (m_cancelRunningPool)
@@ -52,21 +52,21 @@ void Heartbeat::scheduleHeartbeat()
 
 QCoro::Task<void> Heartbeat::runPass()
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeWatch alive = m_lifetime.watch();
     const JoinableRun pass = JoinableRun::begin(this);
     m_pass = pass;
     try {
         co_await heartbeatPass();
     } catch (const std::exception &error) {
         // The checks never fail; this guards the timer against a fault in a link.
-        if (*alive)
+        if (alive)
             qCWarning(lcNearbyDevices, "Heartbeat pass failed: %s", error.what());
     }
-    if (!*alive)
+    if (!alive)
         co_return;
     if (m_pass == pass)
         endPass();
-    if (*alive)
+    if (alive)
         recheckPending();
 }
 
@@ -126,17 +126,17 @@ QCoro::Task<void> Heartbeat::heartbeatPass()
     for (const Device &device : batch)
         tasks.push_back([this, device, batchStart] { return checkOne(device, batchStart); });
     BoundedTaskPool<CheckOutcome> pool(batchSize, std::move(tasks));
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeWatch alive = m_lifetime.watch();
     m_cancelRunningPool = [&pool] { pool.cancel(); };
     // The pool goes with this frame, however the pass ends (a throw included); the heartbeat
     // must not keep a way to reach it.
     const auto forgetPool = qScopeGuard([this, alive] {
-        if (*alive)
+        if (alive)
             m_cancelRunningPool = nullptr;
     });
     QCORO_FOREACH(const CheckOutcome &outcome, pool.results())
     {
-        if (!*alive)
+        if (!alive)
             co_return;
         handleHeartbeatResult(outcome.device, outcome.ip, outcome.result);
     }

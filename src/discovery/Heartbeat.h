@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "core/async/JoinableRun.h"
+#include "core/async/Lifetime.h"
 #include "core/records/Device.h"
 #include "core/records/ServerState.h"
 #include "discovery/DiscoveryClock.h"
@@ -118,6 +119,6 @@ private:
     JoinableRun m_pass;
     // Cancels the pool of the running pass, when the heartbeat goes.
     std::function<void()> m_cancelRunningPool;
-    // Coroutines that outlive the heartbeat look here before they touch it again.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Ends first in the destructor, before anything there can resume a coroutine.
+    Lifetime m_lifetime;
 };

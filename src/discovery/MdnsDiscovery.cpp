@@ -122,12 +122,12 @@ QCoro::Task<void> MdnsDiscovery::startAdvertising(qint64 port)
         co_await start.join();
         co_return;
     }
-    QPointer<MdnsDiscovery> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const JoinableRun run = JoinableRun::begin(this);
     m_advertiseStart = run;
     co_await trackMdnsTask(advertise(port), QStringLiteral("advertise startup"));
     run.finish();
-    if (self && m_advertiseStart == run)
+    if (alive && m_advertiseStart == run)
         m_advertiseStart = JoinableRun();
 }
 
@@ -135,7 +135,7 @@ QCoro::Task<void> MdnsDiscovery::advertise(qint64 port)
 {
     if (!avahiAvailable())
         co_return;
-    QPointer<MdnsDiscovery> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const QString name = mdnsServiceName(m_parts.settings.state().deviceName);
     const auto txt = mdnsTxtAttributes(
         kProtocolVersion, m_parts.security.state().certificateHash, m_parts.networkInfo.state().localIps);
@@ -156,7 +156,7 @@ QCoro::Task<void> MdnsDiscovery::advertise(qint64 port)
         });
     publisher->publish(name, kMdnsServiceType, quint16(port), txt);
     const PublishOutcome outcome = co_await waitForPublication(publisher.get(), kAdvertiseTimeoutMs);
-    if (!self)
+    if (!alive)
         co_return;
     if (!outcome.established) {
         fail(outcome.text);
@@ -190,10 +190,10 @@ void MdnsDiscovery::dropBroadcast()
 
 QCoro::Task<void> MdnsDiscovery::stopAdvertising()
 {
-    QPointer<MdnsDiscovery> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     if (const JoinableRun start = m_advertiseStart; start.isRunning())
         co_await start.join();
-    if (!self)
+    if (!alive)
         co_return;
     m_advertiseStart = JoinableRun();
     if (!m_broadcast)
@@ -214,12 +214,12 @@ QCoro::Task<void> MdnsDiscovery::startBrowsing()
         co_await start.join();
         co_return;
     }
-    QPointer<MdnsDiscovery> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const JoinableRun run = JoinableRun::begin(this);
     m_browseStart = run;
     co_await trackMdnsTask(browse(), QStringLiteral("browse startup"));
     run.finish();
-    if (self && m_browseStart == run)
+    if (alive && m_browseStart == run)
         m_browseStart = JoinableRun();
 }
 
@@ -275,10 +275,10 @@ void MdnsDiscovery::dropDiscovery()
 
 QCoro::Task<void> MdnsDiscovery::stopBrowsing()
 {
-    QPointer<MdnsDiscovery> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     if (const JoinableRun start = m_browseStart; start.isRunning())
         co_await start.join();
-    if (!self)
+    if (!alive)
         co_return;
     m_browseStart = JoinableRun();
     ++m_generation;
@@ -321,7 +321,7 @@ QCoro::Task<void> MdnsDiscovery::verifyResolved(
         co_await running.join();
         co_return;
     }
-    QPointer<MdnsDiscovery> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const JoinableRun run = JoinableRun::begin(this);
     m_verifications.insert(key, run);
     std::exception_ptr failure;
@@ -331,7 +331,7 @@ QCoro::Task<void> MdnsDiscovery::verifyResolved(
         failure = std::current_exception();
     }
     run.finish();
-    if (self && m_verifications.value(key) == run)
+    if (alive && m_verifications.value(key) == run)
         m_verifications.remove(key);
     if (failure)
         std::rethrow_exception(failure);
@@ -353,13 +353,13 @@ QCoro::Task<void> MdnsDiscovery::verifyMdnsService(
         co_return;
     }
 
-    QPointer<MdnsDiscovery> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     for (const QString &candidate : candidates) {
         if (generation != m_generation)
             co_return;
         const std::optional<Device> result
             = co_await m_parts.checks.helloDevice(candidate, service.port, fingerprint);
-        if (!self || generation != m_generation)
+        if (!alive || generation != m_generation)
             co_return;
         if (result) {
             useEndpoint(service, *result, false);

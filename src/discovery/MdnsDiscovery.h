@@ -6,10 +6,10 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include "core/async/JoinableRun.h"
+#include "core/async/Lifetime.h"
 #include "discovery/MdnsEndpoint.h"
 #include "discovery/MdnsService.h"
 
@@ -103,4 +103,6 @@ private:
     QHash<QString, MdnsEndpoint> m_endpoints;
     // One verification per fingerprint (lower case), or per service name without one.
     QHash<QString, JoinableRun> m_verifications;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

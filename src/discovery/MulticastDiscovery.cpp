@@ -88,7 +88,7 @@ MulticastDiscovery::MulticastDiscovery(MulticastDiscoveryParts parts, DiscoveryC
 
 MulticastDiscovery::~MulticastDiscovery()
 {
-    *m_alive = false;
+    m_lifetime.end();
 }
 
 QList<QNetworkInterface> MulticastDiscovery::cachedNetworkInterfaces()
@@ -173,7 +173,7 @@ QCoro::Task<void> MulticastDiscovery::sendAnnouncement(AnnouncementFlags flags)
     const QByteArray payload = announcementPayload(flags.exit);
     addNetworkLog(flags.exit ? QStringLiteral("[UDP] Sending exit announcement to %1").arg(group)
                              : QStringLiteral("[UDP] Announcement of this device to %1").arg(group));
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeWatch alive = m_lifetime.watch();
     try {
         const QHostAddress groupAddress(group);
         if (groupAddress.protocol() != QAbstractSocket::IPv4Protocol || !groupAddress.isMulticast())
@@ -195,7 +195,7 @@ QCoro::Task<void> MulticastDiscovery::sendAnnouncement(AnnouncementFlags flags)
                 co_await spacing;
                 // The timer goes with this block; it must not go inside its own signal.
                 co_await NextEventLoopTurn();
-                if (!*alive)
+                if (!alive)
                     co_return;
             }
             // Every usable link hears us, not only the one the routing table picks for the group;
@@ -218,9 +218,9 @@ QCoro::Task<void> MulticastDiscovery::sendAnnouncement(AnnouncementFlags flags)
 
 QCoro::Task<void> MulticastDiscovery::startListener()
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeWatch alive = m_lifetime.watch();
     const bool wasRunning = co_await stopListener();
-    if (!*alive)
+    if (!alive)
         co_return;
     m_starting = true;
     const QString ownFingerprint = this->ownFingerprint();
@@ -247,11 +247,11 @@ QCoro::Task<void> MulticastDiscovery::startListener()
 
 QCoro::Task<bool> MulticastDiscovery::stopListener()
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeWatch alive = m_lifetime.watch();
     // A start and a stop never overlap.
     while (m_starting) {
         co_await QCoro::sleepFor(kStopPollInterval);
-        if (!*alive)
+        if (!alive)
             co_return false;
     }
     m_joinedAny = false;
@@ -269,7 +269,7 @@ quint16 MulticastDiscovery::listenerPort() const
 
 QCoro::Task<void> MulticastDiscovery::handleAnnouncement(QNetworkDatagram datagram, QString ownFingerprint)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeWatch alive = m_lifetime.watch();
     try {
         const std::optional<Announcement> announcement = Announcement::parse(datagram.data());
         if (!announcement || announcement->fingerprint == ownFingerprint)
@@ -302,13 +302,13 @@ QCoro::Task<void> MulticastDiscovery::handleAnnouncement(QNetworkDatagram datagr
         addNetworkLog(QStringLiteral("[UDP] Announcement from %1, port %2").arg(ip).arg(*port));
         const std::optional<Device> device
             = co_await m_parts.checks.helloDevice(ip, *port, announcement->fingerprint);
-        if (!*alive)
+        if (!alive)
             co_return;
         // A sighting counts only for a peer that proved who it is.
         if (device)
             m_parts.presence.markPresence(device->fingerprint, PresenceSource::udp);
     } catch (const std::exception &error) {
-        if (*alive)
+        if (alive)
             addNetworkLog(QStringLiteral("[UDP] %1").arg(QString::fromUtf8(error.what())));
     }
 }

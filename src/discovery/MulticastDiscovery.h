@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+#include "core/async/Lifetime.h"
 #include "core/records/Device.h"
 #include "discovery/DiscoveryClock.h"
 
@@ -132,6 +133,6 @@ private:
     std::optional<QList<QNetworkInterface>> m_cachedInterfaces;
     std::optional<DiscoveryTime> m_interfacesCachedAt;
     std::optional<DiscoveryTime> m_lastAnnouncement;
-    // Coroutines that outlive this object look here before they touch it again.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Ends first in the destructor, before anything there can resume a coroutine.
+    Lifetime m_lifetime;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QDesktopServices>
-#include <QPointer>
 
 #include "app/AppContainer.h"
 #include "app/ShellOperations.h"
@@ -210,13 +209,13 @@ void CapturePageModel::refresh()
 
 QCoro::Task<void> CapturePageModel::runRefresh()
 {
-    QPointer<CapturePageModel> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const auto scan = m_links.forceSmartScan;
     m_refreshing = true;
     Q_EMIT refreshingChanged();
     if (scan)
         co_await scan();
-    if (!self)
+    if (!alive)
         co_return;
     m_refreshing = false;
     Q_EMIT refreshingChanged();

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVariantList>
 
+#include "core/async/Lifetime.h"
 #include "core/state/DeviceRawInfo.h"
 #include "ui/pairing/FilteredDeviceList.h"
 #include "ui/pairing/NearbyDeviceList.h"
@@ -131,4 +132,6 @@ private:
     double m_incomingProgress = 0;
     int m_captureModeIndex = 0;
     bool m_refreshing = false;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

@@ -1,7 +1,5 @@
 #include "ui/devices/DevicesPageModel.h"
 
-#include <QPointer>
-
 #include "app/AppContainer.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NoticeCenter.h"
@@ -77,13 +75,13 @@ void DevicesPageModel::saveDevice(const QVariantMap &device)
 
 QCoro::Task<void> DevicesPageModel::runAction(QCoro::Task<void> action)
 {
-    QPointer<DevicesPageModel> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     NoticeCenter *notices = &m_notices;
     try {
         co_await std::move(action);
     } catch (const std::exception &error) {
         notices->showErrorSnack(QString::fromUtf8(error.what()));
-        if (self)
-            self->followStore();
+        if (alive)
+            followStore();
     }
 }

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include "app/ServerRestartFlow.h"
+#include "core/async/Lifetime.h"
 #include "ui/devices/PairedDeviceList.h"
 
 class NoticeCenter;
@@ -65,4 +66,6 @@ private:
     NoticeCenter &m_notices;
     ServerRestartFlow m_serverRestart;
     PairedDeviceList m_list;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };
