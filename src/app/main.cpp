@@ -4,6 +4,7 @@
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "app/ProgramRestart.h"
 #include "core/logging/Loggers.h"
 #include "core/platform/DesktopPowerEvents.h"
 #include "ui/shell/AppSession.h"
@@ -44,10 +45,19 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
-    AppSession session;
     const QStringList arguments = app.arguments().mid(1);
-    // Started from the event loop, so that ending the loop early works.
-    QMetaObject::invokeMethod(
-        &app, [&session, arguments] { start(session, arguments); }, Qt::QueuedConnection);
-    return app.exec();
+    int code = 0;
+    {
+        AppSession session;
+        // Started from the event loop, so that ending the loop early works.
+        QMetaObject::invokeMethod(
+            &app, [&session, arguments] { start(session, arguments); }, Qt::QueuedConnection);
+        code = app.exec();
+    }
+    // The run is gone by now (server, tray, windows), so the new one starts as if alone.
+    if (isRestartAfterExitRequested() && !startProgramAgain(arguments)) {
+        qCCritical(lcInit) << "The program could not be started again after the reset; start it by hand";
+        return 1;
+    }
+    return code;
 }

@@ -66,6 +66,7 @@ constexpr KeyEntry keyEntries[] = {
     {"about.version", TextKind::withArguments, "version"},
     {"about.description", TextKind::plain, ""},
     {"about.supportedPlatforms", TextKind::plain, ""},
+    {"about.supportedPlatformsLinux", TextKind::plain, ""},
     {"about.appStore", TextKind::plain, ""},
     {"about.licenses", TextKind::plain, ""},
     {"about.termsOfUse", TextKind::plain, ""},

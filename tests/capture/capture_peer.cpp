@@ -206,6 +206,7 @@ int main(int argc, char *argv[])
     useHome(QDir(parser.value(QStringLiteral("home"))).absolutePath());
 
     std::shared_ptr<PreferencesStore> store = QCoro::waitFor(openAppPreferences());
+    store->setWelcomeCompleted(true);
     if (parser.isSet(QStringLiteral("alias")))
         store->setAlias(parser.value(QStringLiteral("alias")));
 

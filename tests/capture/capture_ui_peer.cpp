@@ -68,13 +68,16 @@ Q_IMPORT_QML_PLUGIN(OrvantaPlugin)
 
 namespace {
 
-// The preferences an earlier run would have left: past the welcome, found by the UDP announcements
-// alone (the hosts have no Avahi, and a scan of the link would only find the same peer later), a
-// window that fits the screen, and captures without the pointer, so that they can be compared
-// pixel by pixel.
+// The preferences an earlier run would have left: of this version with the default accent colour
+// (without a version the start takes them for a new install and shows the welcome again), past the
+// welcome, found by the UDP announcements alone (the hosts have no Avahi, and a scan of the link
+// would only find the same peer later), a window that fits the screen, and captures without the
+// pointer, so that they can be compared pixel by pixel.
 bool writePreferences(const QString &home, const QString &alias)
 {
     const QJsonObject values {
+        { QStringLiteral("orvanta.version"), 2 },
+        { QStringLiteral("orvanta.primary_color"), 4290292270LL },
         { QStringLiteral("orvanta.alias"), alias },
         { QStringLiteral("orvanta.welcome_completed"), true },
         { QStringLiteral("orvanta.mdns_scan"), false },

@@ -12,7 +12,8 @@
 #include "ui/desktop/TrayIcon.h"
 
 // The settings page on the application navigator with the notice host above it, as the root lays
-// them out, over real holders in a temporary home (discovery records its calls).
+// them out, over real holders in a temporary home (discovery records its calls); tall enough that
+// every row of the page lies in the window, the last ones included.
 inline const QByteArray kSettingsWindow = R"(
 import QtQuick
 import QtQuick.Controls
@@ -20,7 +21,7 @@ import Orvanta
 
 ThemedWindow {
     width: 900
-    height: 900
+    height: 1200
 
     AppNavigator {
         id: navigator

@@ -89,6 +89,8 @@ struct ShellWorld
 
     // An earlier run's preferences are written before the store is opened; `localeSources` stand
     // in for the device's languages and the translation files; `rawInfo` for this machine's facts.
+    // The welcome counts as completed, so that it does not lie over the screens a test looks at,
+    // unless the earlier preferences say otherwise ("welcome_completed": false, a first start).
     explicit ShellWorld(const QJsonObject &earlierPreferences = {},
         LocaleSettings::Sources localeSources = {}, const DeviceRawInfo &rawInfo = {})
         : locale(std::move(localeSources))
@@ -96,7 +98,29 @@ struct ShellWorld
         if (!earlierPreferences.isEmpty())
             home.writePreferences(earlierPreferences);
         store = waitForTask(openAppPreferences());
+        // After opening: preferences without a version count as a new install, whose defaults
+        // would put the welcome back.
+        store->setWelcomeCompleted(
+            earlierPreferences.value(PreferencesStore::kWelcomeCompleted).toBool(true));
         locale.applyLocale(AppLocale::en);
+        build(rawInfo);
+    }
+
+    // Ends this run (its server too) and starts the next one over the same home, with the
+    // preferences read anew from the file, as the program's next start would.
+    void restart()
+    {
+        const DeviceRawInfo rawInfo = container->deviceRawInfo();
+        end();
+        store = waitForTask(openAppPreferences());
+        build(rawInfo);
+    }
+
+    ~ShellWorld() { end(); }
+
+private:
+    void build(const DeviceRawInfo &rawInfo)
+    {
         StartupValues values;
         values.preferences = store;
         values.deviceRawInfo = rawInfo;
@@ -113,8 +137,10 @@ struct ShellWorld
         startup = std::make_unique<HomeStartup>(*operations, nullptr, std::move(hooks));
     }
 
-    ~ShellWorld()
+    void end()
     {
+        if (!container)
+            return;
         // A listener left open would still take the next test's connections.
         if (container->server().state())
             waitForTask(container->server().stopServer());

@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QPointer>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -451,7 +452,7 @@ ThemedWindow {
     WelcomeGate {
         objectName: "gate"
         anchors.fill: parent
-        welcomePage: Component { Rectangle { objectName: "welcomeStub"; signal finished(); color: "white" } }
+        welcomePage: Component { Rectangle { objectName: "welcomeStub"; property var finishAction; color: "white" } }
     }
 }
 )";
@@ -463,7 +464,9 @@ ThemedWindow {
             return;
         QObject *stub = find("welcomeStub");
         QVERIFY(stub);
-        QMetaObject::invokeMethod(stub, "finished");
+        const QJSValue finish = stub->property("finishAction").value<QJSValue>();
+        QVERIFY(finish.isCallable());
+        QVERIFY(finish.call().toBool());
         QCOMPARE(m_world->home.readPreferences().value("orvanta.welcome_completed"), QJsonValue(true));
         QVERIFY(layer->property("active").toBool());
         QTRY_VERIFY_WITH_TIMEOUT(!layer->property("active").toBool(), 20000);

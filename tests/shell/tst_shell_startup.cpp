@@ -100,7 +100,7 @@ private slots:
     // A new install stores false; completing writes true to the file at once.
     void welcomeCompletion()
     {
-        ShellWorld world;
+        ShellWorld world({ { "welcome_completed", false } });
         QVERIFY(!isWelcomeCompleted(*world.store));
         markWelcomeCompleted(*world.store);
         QVERIFY(isWelcomeCompleted(*world.store));

@@ -255,6 +255,8 @@ private slots:
             QDir(m_home->path()).mkdir(QString::fromLatin1(name));
         QFile::setPermissions(m_home->path() + QStringLiteral("/runtime"),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // Past the welcome: these tests look at the window and the home page under it.
+        writePreferences({ { "version", 2 }, { "welcome_completed", true } });
     }
 
     void cleanup() { m_home.reset(); }

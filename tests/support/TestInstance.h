@@ -66,6 +66,8 @@ public:
 
         std::shared_ptr<PreferencesStore> store = waitForTask(openAppPreferences());
         store->setAlias(options.deviceName);
+        // Past the welcome, as every instance of a test that is not about the welcome.
+        store->setWelcomeCompleted(true);
         m_localeSettings = std::make_unique<LocaleSettings>();
         m_container = std::make_unique<AppContainer>(StartupValues { .preferences = store,
                                                          .deviceRawInfo = options.machine,

@@ -216,6 +216,7 @@ int main(int argc, char *argv[])
     useHome(QDir(parser.value(QStringLiteral("home"))).absolutePath());
 
     std::shared_ptr<PreferencesStore> store = QCoro::waitFor(openAppPreferences());
+    store->setWelcomeCompleted(true);
     if (parser.isSet(QStringLiteral("name")))
         store->setAlias(parser.value(QStringLiteral("name")));
 

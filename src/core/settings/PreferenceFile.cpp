@@ -179,8 +179,16 @@ void PreferenceFile::clear()
     replaceValues(std::move(values));
 }
 
+void PreferenceFile::seal()
+{
+    m_sealed = true;
+}
+
 void PreferenceFile::replaceValues(QJsonObject values)
 {
+    if (m_sealed)
+        throw PreferencesError(
+            QStringLiteral("%1 was reset; nothing is stored until the program starts again").arg(m_filePath));
     persist(values);
     m_values = std::move(values);
 }

@@ -42,6 +42,11 @@ public:
     void remove(const QString &key);
     // Removes every key of the program.
     void clear();
+    // Refuses every later write: each throws PreferencesError and changes nothing, in memory or on
+    // disk. Reads go on from memory. There is no way back for this object; the next start opens
+    // the file anew.
+    void seal();
+    bool isSealed() const { return m_sealed; }
 
 private:
     QJsonValue value(const QString &key) const;
@@ -51,4 +56,5 @@ private:
 
     QString m_filePath;
     QJsonObject m_values;
+    bool m_sealed = false;
 };

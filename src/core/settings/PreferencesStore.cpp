@@ -5,6 +5,7 @@
 
 #include "core/logging/Loggers.h"
 #include "core/platform/ApplicationSupport.h"
+#include "core/platform/RemoveWithoutFollowingLinks.h"
 #include "core/settings/KeyProtection.h"
 
 namespace {
@@ -198,25 +199,49 @@ void PreferencesStore::setGalleryItems(const QStringList &items)
     m_prefs->writeStringList(kGalleryItems, items);
 }
 
-QCoro::Task<void> PreferencesStore::clear()
+std::optional<QString> PreferencesStore::dropAllKeys()
 {
     const std::optional<QString> stored = m_prefs->readString(kKey);
     m_prefs->clear();
     m_privateKey.reset();
     m_warnedKeys.clear();
     if (stored && KeyProtection::isProtectedForm(*stored))
-        co_await KeyProtection::forget(*stored);
+        return stored;
+    return std::nullopt;
+}
+
+QCoro::Task<void> PreferencesStore::clear()
+{
+    if (const std::optional<QString> marker = dropAllKeys())
+        co_await KeyProtection::forget(*marker);
+}
+
+void PreferencesStore::deleteGalleryFolder() const
+{
+    if (!isInsideApplicationSupport(m_galleryDir)) {
+        qCWarning(lcInit).noquote() << "Not deleting" << m_galleryDir << "outside the application folder";
+        return;
+    }
+    QString error;
+    if (!removeWithoutFollowingLinks(m_galleryDir, &error))
+        qCWarning(lcInit).noquote() << "Cannot delete the gallery folder" << m_galleryDir << error;
 }
 
 QCoro::Task<void> PreferencesStore::reset()
 {
+    // Emptied and sealed in one step, before anything is awaited: the holders keep their lists in
+    // memory, and the next write of one of them (a pairing update, a gallery add, the window
+    // bounds) would otherwise put the old pairings and pictures back into the file that the next
+    // start takes for a first start, beside a new identity.
+    const std::optional<QString> marker = dropAllKeys();
+    m_prefs->seal();
+    // Only once the list of pictures is gone: a failed clear must not leave a list whose files
+    // were deleted.
     try {
-        if (isInsideApplicationSupport(m_galleryDir))
-            QDir(m_galleryDir).removeRecursively();
-        else
-            qCWarning(lcInit).noquote() << "Not deleting" << m_galleryDir << "outside the application folder";
+        deleteGalleryFolder();
     } catch (const std::exception &error) {
         qCWarning(lcInit).noquote() << "Cannot delete the gallery folder:" << error.what();
     }
-    co_await clear();
+    if (marker)
+        co_await KeyProtection::forget(*marker);
 }

@@ -114,8 +114,10 @@ public:
 
     // Drops every stored key (and the protected key behind it).
     QCoro::Task<void> clear();
-    // The debug page's reset: deletes the gallery folder with its contents (errors ignored),
-    // then drops every stored key.
+    // The debug page's reset: drops every stored key, refuses every later write of this run (each
+    // throws PreferencesError), and deletes the gallery folder with its contents (failures are
+    // logged, not raised). The next start is a first start. A gallery folder outside the
+    // application-support folder is left alone; a link in its place goes, not what it points to.
     QCoro::Task<void> reset();
 
 private:
@@ -138,6 +140,9 @@ private:
     {
         m_prefs->writeBool(key, value);
     }
+    // Empties the file; gives the protected key's marker, for the secret behind it to go too.
+    std::optional<QString> dropAllKeys();
+    void deleteGalleryFolder() const;
     void warnUnusable(const QString &key, const QString &reason) const;
     void warnUnprotected(const QString &reason);
     QCoro::Task<void> writeMarker(const QString &marker);

@@ -9,9 +9,15 @@ Item {
     id: page
 
     property bool pushed: false
-    // The pages two rows open; each row shows once its page is there.
-    property Component debugPage: null
-    property Component welcomePage: null
+    // The pages two rows open.
+    property Component debugPage: Component {
+        DebugPage {}
+    }
+    property Component welcomePage: Component {
+        WelcomePage {
+            objectName: "welcomeRoute"
+        }
+    }
 
     readonly property var metrics: LayoutHelper.contentWidth(width)
     readonly property var padding: LayoutHelper.contentPadding(metrics, 0, 0, 0, 16)
@@ -73,16 +79,20 @@ Item {
              : kind === "default" ? t.settings.colorMode.defaultColor : t.settings.colorMode.custom
     }
 
-    // The welcome pages again, as a page of their own; finishing them only closes them.
+    // The welcome pages again, as a page of their own; finishing them only closes them
+    // ("welcome_completed" stays as it is).
     function replayWelcome() {
         if (!page.welcomePage || !Shell.navigator)
-            return
-        const welcome = Shell.navigator.push(page.welcomePage)
-        if (welcome && welcome.finished)
-            welcome.finished.connect(function() {
-                if (Shell.navigator.currentItem === welcome)
+            return null
+        let welcome = null
+        welcome = Shell.navigator.push(page.welcomePage, {
+            finishAction: function() {
+                if (welcome && Shell.navigator.currentItem === welcome)
                     Shell.navigator.pop()
-            })
+                return true
+            }
+        })
+        return welcome
     }
 
     function push(component) {
@@ -223,7 +233,6 @@ Item {
                     }
                     SettingsRow {
                         objectName: "networkLogRow"
-                        visible: page.debugPage !== null
                         iconName: "receipt_long"
                         title: t.settings.networkLog
                         onClicked: page.push(page.debugPage)
@@ -289,7 +298,6 @@ Item {
                     }
                     SettingsRow {
                         objectName: "showWelcomeRow"
-                        visible: page.welcomePage !== null
                         iconName: "waving_hand"
                         title: t.settings.showWelcome
                         onClicked: page.replayWelcome()

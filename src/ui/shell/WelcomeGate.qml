@@ -8,15 +8,20 @@ Item {
     id: gate
     objectName: "welcomeGate"
 
-    // The welcome pages: a page with a finished() signal. Until they exist the gate shows only the
-    // home page.
-    property Component welcomePage: null
+    // The welcome pages: a page that runs its `finishAction` when the user finishes.
+    property Component welcomePage: Component {
+        WelcomePage {}
+    }
     property bool showWelcome: welcomePage !== null && !Shell.welcomeCompleted
     readonly property alias homePage: home
 
+    // Stored before the fade starts, so that ending the program during the fade does not bring the
+    // welcome back. False when it could not be stored: the welcome then stays.
     function finishWelcome() {
-        if (Shell.markWelcomeCompleted())
-            showWelcome = false
+        if (!Shell.markWelcomeCompleted())
+            return false
+        showWelcome = false
+        return true
     }
 
     HomePage {
@@ -32,12 +37,7 @@ Item {
         sourceComponent: gate.welcomePage
         active: gate.showWelcome || fadeOut.running
         opacity: 1
-
-        Connections {
-            target: welcome.item
-            ignoreUnknownSignals: true
-            function onFinished() { gate.finishWelcome() }
-        }
+        onLoaded: item.finishAction = gate.finishWelcome
 
         NumberAnimation {
             id: fadeOut
