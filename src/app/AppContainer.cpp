@@ -12,12 +12,12 @@
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
 #include "core/state/NoticeCenter.h"
-#include "discovery/DeviceScanner.h"
+#include "discovery/DeviceChecks.h"
 #include "discovery/DevicesViewNotifier.h"
+#include "discovery/DiscoveryManager.h"
 #include "discovery/Heartbeat.h"
-#include "discovery/MdnsDiscovery.h"
-#include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "discovery/ThisDeviceNotifier.h"
 #include "gallery/store/GalleryNotifier.h"
@@ -76,65 +76,49 @@ PairedDevicesNotifier &AppContainer::pairedDevices()
 
 NearbyDevicesNotifier &AppContainer::nearbyDevices()
 {
-    if (m_nearbyDevices)
-        return *m_nearbyDevices;
-    lazy(m_nearbyDevices, [this] {
-        return std::make_unique<NearbyDevicesNotifier>(
-            &peerClient(), &pairedDevices(), m_values.discoveryClock);
-    });
-    // Creating the holder starts the heartbeat that keeps its list current.
-    m_heartbeat = std::make_unique<Heartbeat>(*m_nearbyDevices, heartbeatLinks(*this));
-    // A pass waits while a quick scan runs; no scan runs before the scanner is made.
-    m_heartbeat->setQuickScanProbe(
-        [this] { return m_deviceScanner && m_deviceScanner->isQuickScanRunning(); });
-    m_nearbyDevices->setDiscoveryLinks({
-        .scanDebounced = [this](bool force) { return deviceScanner().scanDebounced(force); },
-        .restartDiscovery = [this] { return deviceScanner().restartDiscovery(); },
-        .suspendMulticast = [this] { return multicastDiscovery().suspendMulticast(); },
-        .resumeMulticast = [this] { return multicastDiscovery().resumeMulticast(); },
-    });
-    return *m_nearbyDevices;
+    return lazy(m_nearbyDevices, [] { return std::make_unique<NearbyDevicesNotifier>(); });
+}
+
+NearbyPresence &AppContainer::nearbyPresence()
+{
+    if (m_nearbyPresence)
+        return *m_nearbyPresence;
+    lazy(m_nearbyPresence,
+        [this] { return std::make_unique<NearbyPresence>(nearbyDevices(), m_values.discoveryClock); });
+    // The heartbeat keeps the devices current from the moment anything can register one.
+    HeartbeatLinks links = heartbeatLinks(*this);
+    // A pass waits while a quick scan runs; no scan runs before the manager is made.
+    links.quickScanRunning
+        = [this] { return m_discoveryManager && m_discoveryManager->isQuickScanRunning(); };
+    m_heartbeat = std::make_unique<Heartbeat>(*m_nearbyPresence, std::move(links));
+    return *m_nearbyPresence;
+}
+
+DeviceChecks &AppContainer::deviceChecks()
+{
+    return lazy(m_deviceChecks,
+        [this] { return std::make_unique<DeviceChecks>(peerClient(), pairedDevices(), nearbyPresence()); });
 }
 
 Heartbeat &AppContainer::heartbeat()
 {
-    nearbyDevices();
+    nearbyPresence();
     return *m_heartbeat;
 }
 
-MulticastDiscovery &AppContainer::multicastDiscovery()
+DiscoveryManager &AppContainer::discoveryManager()
 {
-    return lazy(m_multicastDiscovery, [this] {
-        return std::make_unique<MulticastDiscovery>(
-            settings(), security(), nearbyDevices(), multicastLinks(*this), m_values.discoveryClock);
-    });
-}
-
-MdnsDiscovery &AppContainer::mdnsDiscovery()
-{
-    return lazy(m_mdnsDiscovery, [this] {
-        return std::make_unique<MdnsDiscovery>(MdnsDiscoveryParts {
-            .settings = settings(),
-            .security = security(),
-            .networkInfo = networkInfo(),
-            .nearbyDevices = nearbyDevices(),
-            .heartbeat = heartbeat(),
-        });
-    });
-}
-
-DeviceScanner &AppContainer::deviceScanner()
-{
-    return lazy(m_deviceScanner, [this] {
-        return std::make_unique<DeviceScanner>(DeviceScannerParts {
+    return lazy(m_discoveryManager, [this] {
+        return std::make_unique<DiscoveryManager>(DiscoveryManagerParts {
             .server = server(),
             .settings = settings(),
+            .security = security(),
             .pairedDevices = pairedDevices(),
             .networkInfo = networkInfo(),
             .nearbyDevices = nearbyDevices(),
+            .presence = nearbyPresence(),
+            .checks = deviceChecks(),
             .heartbeat = heartbeat(),
-            .multicast = multicastDiscovery(),
-            .mdns = mdnsDiscovery(),
             .clock = m_values.discoveryClock,
         });
     });
@@ -182,25 +166,18 @@ QCoro::Task<void> endIncomingSession(IncomingTransfer *transfer, QString session
         co_await transfer->endReceiveSession(sessionId);
 }
 
-// Advertising goes first, so that peers stop asking before the browse ends.
-QCoro::Task<void> stopMdns(MdnsDiscovery &mdns)
-{
-    co_await mdns.stopAdvertising();
-    co_await mdns.stopBrowsing();
-}
-
 } // namespace
 
 ServerNotifier &AppContainer::server()
 {
     return lazy(m_server, [this] {
         RouteHooks routes {
-            .verifiedHello = [this](const Device &caller) { nearbyDevices().registerDevice(caller); },
+            .verifiedHello = [this](const Device &caller) { nearbyPresence().registerDevice(caller); },
             // After the answer to the info request has gone; its outcome does not concern the caller.
             .probeBack =
                 [this](QString ip, qint64 port) {
                     QTimer::singleShot(
-                        0, &nearbyDevices(), [this, ip, port] { nearbyDevices().probeBack(ip, port); });
+                        0, &deviceChecks(), [this, ip, port] { deviceChecks().probeBack(ip, port); });
                 },
             .captureRequested =
                 [this](CaptureDto dto, FavoriteDevice requester, QString ip) {
@@ -219,12 +196,8 @@ ServerNotifier &AppContainer::server()
         });
         server->setLifecycleHooks({
             // Both run on after the start has returned; their failures are logged, never raised.
-            .started =
-                [this](qint64 port) {
-                    mdnsDiscovery().startAdvertising(port);
-                    mdnsDiscovery().startBrowsing();
-                },
-            .stopping = [this] { return stopMdns(mdnsDiscovery()); },
+            .started = [this](qint64 port) { discoveryManager().serverStarted(port); },
+            .stopping = [this] { return discoveryManager().serverStopping(); },
         });
         RequestHandlers &handlers = server->requestHandlers();
         handlers.setIncomingTransfer(std::make_unique<IncomingTransfer>(handlers,
@@ -285,7 +258,7 @@ PairingRequester &AppContainer::pairingRequester()
         return std::make_unique<PairingRequester>(pairedDevices(), peerClient(), httpClients().longClient(),
             fingerprintStore(), notices(), m_localeSettings,
             PairingRequesterLinks { .refreshDevice
-                = [this](Device device) { return nearbyDevices().refreshDevice(std::move(device)); } });
+                = [this](Device device) { return deviceChecks().refreshDevice(std::move(device)); } });
     });
 }
 
@@ -326,7 +299,7 @@ CaptureRequester &AppContainer::captureRequester()
                 = [this](Device device,
                       bool confirm) { return pairingRequester().pairWithDevice(std::move(device), confirm); },
                 .refreshDevice
-                = [this](Device device) { return nearbyDevices().refreshDevice(std::move(device)); },
+                = [this](Device device) { return deviceChecks().refreshDevice(std::move(device)); },
             });
     });
 }
@@ -392,18 +365,7 @@ HomeTabNotifier &AppContainer::homeTab()
 DevicesViewNotifier &AppContainer::devicesView()
 {
     return lazy(m_devicesView, [this] {
-        DevicesViewOperations operations {
-            .captureDevice =
-                [this](Device device, std::optional<qint64> display) {
-                    return captureOperations().captureDevice(std::move(device), display);
-                },
-            .setDisplay =
-                [this](FavoriteDevice record, std::optional<qint64> display) {
-                    return captureOperations().setDisplay(std::move(record), display);
-                },
-        };
-        return std::make_unique<DevicesViewNotifier>(
-            nearbyDevices(), pairedDevices(), settings(), std::move(operations));
+        return std::make_unique<DevicesViewNotifier>(nearbyDevices(), pairedDevices(), settings());
     });
 }
 

@@ -17,17 +17,17 @@ class CaptureOperations;
 class CaptureRequester;
 class CaptureResponder;
 class CaptureScreensSlot;
+class DeviceChecks;
 class DeviceInfoNotifier;
-class DeviceScanner;
 class DevicesViewNotifier;
+class DiscoveryManager;
 class GalleryNotifier;
 class Heartbeat;
 class HomeTabNotifier;
 class HttpClients;
 class LocaleSettings;
-class MdnsDiscovery;
-class MulticastDiscovery;
 class NearbyDevicesNotifier;
+class NearbyPresence;
 class NetworkInfoNotifier;
 class NetworkLogNotifier;
 class NoticeCenter;
@@ -85,12 +85,15 @@ public:
     SettingsNotifier &settings();
     SecurityNotifier &security();
     PairedDevicesNotifier &pairedDevices();
+    // The nearby devices, the bookkeeping of how they were found (through which every change of
+    // them goes), and the questions that find or check one.
     NearbyDevicesNotifier &nearbyDevices();
-    // Made together with the nearby devices, whose list it keeps current.
+    NearbyPresence &nearbyPresence();
+    DeviceChecks &deviceChecks();
+    // Made together with the presence bookkeeping, whose devices it keeps current.
     Heartbeat &heartbeat();
-    MulticastDiscovery &multicastDiscovery();
-    MdnsDiscovery &mdnsDiscovery();
-    DeviceScanner &deviceScanner();
+    // The announcements, mDNS and the scans, and the one place that drives them.
+    DiscoveryManager &discoveryManager();
     NetworkInfoNotifier &networkInfo();
     TlsFingerprintStore &fingerprintStore();
     HttpClients &httpClients();
@@ -122,7 +125,7 @@ public:
     ReceivedCaptures &receivedCaptures();
     // The nearby devices as the capture page lists them.
     DevicesViewNotifier &devicesView();
-    // The discovery calls of the shell, made on the holders above.
+    // The discovery calls of the shell, made on the discovery manager.
     const DiscoveryOperations &discovery();
 
 private:
@@ -158,10 +161,10 @@ private:
     std::unique_ptr<PeerClient> m_peerClient;
     std::unique_ptr<PairingRequester> m_pairingRequester;
     std::unique_ptr<NearbyDevicesNotifier> m_nearbyDevices;
+    std::unique_ptr<NearbyPresence> m_nearbyPresence;
+    std::unique_ptr<DeviceChecks> m_deviceChecks;
     std::unique_ptr<Heartbeat> m_heartbeat;
-    std::unique_ptr<MulticastDiscovery> m_multicastDiscovery;
-    std::unique_ptr<MdnsDiscovery> m_mdnsDiscovery;
-    std::unique_ptr<DeviceScanner> m_deviceScanner;
+    std::unique_ptr<DiscoveryManager> m_discoveryManager;
     std::unique_ptr<CaptureNames> m_captureNames;
     std::unique_ptr<CaptureScreensSlot> m_captureScreens;
     std::unique_ptr<CaptureRequester> m_captureRequester;

@@ -5,9 +5,8 @@
 #include <QCoro/QCoroTask>
 
 // The discovery calls that the start-up, the application root, the home page, the power events
-// and the exit make. The container fills them with its discovery holders (nearby devices,
-// multicast, the device scanner); a test may hand in its own. None of them raises: failures are
-// handled and logged inside.
+// and the exit make. The container fills them with its discovery manager; a test may hand in its
+// own. None of them raises: failures are handled and logged inside.
 struct DiscoveryOperations
 {
     // Restarts the UDP listener when multicast discovery is on and this device is discoverable;

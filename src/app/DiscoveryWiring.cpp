@@ -1,8 +1,8 @@
 #include "app/DiscoveryWiring.h"
 
 #include "app/AppContainer.h"
-#include "discovery/DeviceScanner.h"
-#include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/DeviceChecks.h"
+#include "discovery/DiscoveryManager.h"
 #include "protocol/server/ServerNotifier.h"
 
 namespace {
@@ -19,21 +19,7 @@ HeartbeatLinks heartbeatLinks(AppContainer &container)
     HeartbeatLinks links;
     links.serverState = [&container] { return container.server().state(); };
     links.checkDevice = [&container](QString ip, qint64 port, QString fingerprint) {
-        return checkResult(
-            container.nearbyDevices().checkDevice(std::move(ip), port, std::move(fingerprint)));
-    };
-    return links;
-}
-
-MulticastLinks multicastLinks(AppContainer &container)
-{
-    MulticastLinks links;
-    links.serverPort = [&container]() -> std::optional<qint64> {
-        const std::optional<ServerState> &server = container.server().state();
-        return server ? std::optional(server->port) : std::nullopt;
-    };
-    links.helloDevice = [&container](QString ip, qint64 port, std::optional<QString> fingerprint) {
-        return container.nearbyDevices().helloDevice(std::move(ip), port, std::move(fingerprint));
+        return checkResult(container.deviceChecks().checkDevice(std::move(ip), port, std::move(fingerprint)));
     };
     return links;
 }
@@ -41,17 +27,12 @@ MulticastLinks multicastLinks(AppContainer &container)
 DiscoveryOperations discoveryOperations(AppContainer &container)
 {
     return {
-        .restartDiscovery = [&container] { return container.nearbyDevices().restartDiscovery(); },
-        .scanDebounced = [&container](bool force) { return container.nearbyDevices().scanDebounced(force); },
-        .smartScan
-        = [&container](bool quick, bool force) { return container.deviceScanner().smartScan(quick, force); },
-        .quickScan = [&container] { return container.deviceScanner().quickScan(); },
-        .sendExitAnnouncement
-        = [&container] { return container.multicastDiscovery().sendExitAnnouncement(); },
+        .restartDiscovery = [&container] { return container.discoveryManager().restartDiscovery(); },
+        .scanDebounced
+        = [&container](bool force) { return container.discoveryManager().scanDebounced(force); },
+        .smartScan = [&container](bool quick,
+                         bool force) { return container.discoveryManager().smartScan(quick, force); },
+        .quickScan = [&container] { return container.discoveryManager().quickScan(); },
+        .sendExitAnnouncement = [&container] { return container.discoveryManager().sendExitAnnouncement(); },
     };
-}
-
-QCoro::Task<void> forceSmartScan(AppContainer &container)
-{
-    co_await container.deviceScanner().smartScan(false, true);
 }

@@ -1,21 +1,15 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
-
 #include "app/DiscoveryOperations.h"
 #include "discovery/Heartbeat.h"
-#include "discovery/MulticastDiscovery.h"
 
 class AppContainer;
 
-// How the discovery parts reach the container's other holders: the running server and the
-// checks of nearby devices. The scans and the outgoing transfers link themselves into the
-// heartbeat when they are made (setQuickScanProbe, setOutgoingSessionsProbe).
+// What the heartbeat reads of the container's other holders: the running server and the checks
+// of nearby devices. The container adds the quick-scan probe itself, as it looks at whether the
+// discovery manager exists yet.
 HeartbeatLinks heartbeatLinks(AppContainer &container);
-MulticastLinks multicastLinks(AppContainer &container);
 
-// The shell's discovery calls on the container's nearby devices, scanner and announcements.
+// The shell's discovery calls on the container's discovery manager, made the first time one is
+// called.
 DiscoveryOperations discoveryOperations(AppContainer &container);
-
-// The refresh controls' scan: the smart scan, forced.
-QCoro::Task<void> forceSmartScan(AppContainer &container);

@@ -38,7 +38,7 @@ QCoro::Task<void> HomeStartup::onHomeFirstFrame()
     if (m_started)
         co_return;
     m_started = true;
-    QPointer<HomeStartup> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
 
     container().homeTab().setHomeTab(HomeTab::capture);
     try {
@@ -46,11 +46,11 @@ QCoro::Task<void> HomeStartup::onHomeFirstFrame()
     } catch (...) {
         // Power events stay unheard after a failed start-up, but a terminate, also one that came
         // during it, must still end the program.
-        if (self && m_powerEvents)
+        if (alive && m_powerEvents)
             DesktopPowerEvents::releaseTermination();
         throw;
     }
-    if (!self)
+    if (!alive)
         co_return;
 
     if (m_powerEvents) {
@@ -66,30 +66,30 @@ QCoro::Task<void> HomeStartup::onHomeFirstFrame()
 
 QCoro::Task<void> HomeStartup::runStartupSequence()
 {
-    QPointer<HomeStartup> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     if (m_hooks.applyThemeBrightness)
         m_hooks.applyThemeBrightness();
 
     co_await m_operations.watchNetwork();
-    if (!self)
+    if (!alive)
         co_return;
 
     try {
         co_await m_operations.startServerFromSettings();
     } catch (const std::exception &error) {
-        if (!self)
+        if (!alive)
             co_return;
         // The start goes on without a server; the home page then offers a restart.
         container().notices().showErrorSnack(QString::fromUtf8(error.what()));
     }
-    if (!self)
+    if (!alive)
         co_return;
 
     co_await m_operations.ensureCapturePermission();
-    if (!self)
+    if (!alive)
         co_return;
     co_await m_operations.discovery().smartScan(/*quick=*/true, /*force=*/false);
-    if (!self)
+    if (!alive)
         co_return;
 
     scheduleAutoStartUpdate();
@@ -105,7 +105,7 @@ void HomeStartup::scheduleAutoStartUpdate()
 
 QCoro::Task<void> HomeStartup::handlePowerEvent(QString event)
 {
-    QPointer<HomeStartup> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     if (event == DesktopPowerEvents::kSleep) {
         qCDebug(lcInit) << "Going to sleep";
         co_await m_operations.discovery().sendExitAnnouncement();
@@ -115,7 +115,7 @@ QCoro::Task<void> HomeStartup::handlePowerEvent(QString event)
     } else if (event == DesktopPowerEvents::kTerminateApp) {
         qCDebug(lcInit) << "Terminating";
         co_await m_operations.discovery().sendExitAnnouncement();
-        if (self)
+        if (alive)
             m_hooks.terminate();
     }
 }

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "core/async/Lifetime.h"
+
 class AppContainer;
 class DesktopPowerEvents;
 class ShellOperations;
@@ -59,4 +61,6 @@ private:
     Hooks m_hooks;
     bool m_started = false;
     bool m_startupDone = false;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

@@ -5,7 +5,7 @@
 #include "app/ShellOperations.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NoticeCenter.h"
-#include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "protocol/server/ServerNotifier.h"
 
 ServerRestartLinks ServerRestartLinks::of(ShellOperations &operations)
@@ -17,7 +17,7 @@ ServerRestartLinks ServerRestartLinks::of(ShellOperations &operations)
         return container->server().restartServerWithAliasAndPort(std::move(alias), port);
     };
     links.serverRunning = [container] { return container->server().state().has_value(); };
-    links.clearDevices = [container] { container->nearbyDevices().clearDevices(); };
+    links.clearDevices = [container] { container->nearbyPresence().clearDevices(); };
     links.quickSmartScan = [shell] { return shell->discovery().smartScan(true, false); };
     return links;
 }

@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("orvanta"));
+    QApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/img/app_icon-256.png")));
     // The program lives in the tray: a hidden window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);

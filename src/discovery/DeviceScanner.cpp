@@ -9,11 +9,13 @@
 #include "core/platform/Platform.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
+#include "discovery/DeviceChecks.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/IpRange.h"
 #include "discovery/MdnsDiscovery.h"
 #include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "discovery/ScanTargets.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
@@ -48,11 +50,12 @@ QSet<QString> withNearbyAddresses(QSet<QString> ips, const NearbyDevicesNotifier
 }
 
 // A host of a subnet may have been found by another path since the scan listed it.
-QCoro::Task<std::optional<Device>> askSubnetHost(NearbyDevicesNotifier &nearby, QString host, qint64 port)
+QCoro::Task<std::optional<Device>> askSubnetHost(
+    const NearbyDevicesNotifier &nearby, DeviceChecks &checks, QString host, qint64 port)
 {
     if (nearby.knowsIp(host))
         co_return std::nullopt;
-    co_return co_await nearby.queryDevice(host, port);
+    co_return co_await checks.queryDevice(host, port);
 }
 
 // A known device asked again, and what it answered.
@@ -62,10 +65,10 @@ struct KnownDeviceCheck
     std::optional<Device> answer;
 };
 
-QCoro::Task<KnownDeviceCheck> checkKnownDevice(NearbyDevicesNotifier &nearby, Device device)
+QCoro::Task<KnownDeviceCheck> checkKnownDevice(DeviceChecks &checks, Device device)
 {
     std::optional<Device> answer
-        = (co_await nearby.checkDevice(device.ip, device.port, device.fingerprint)).second;
+        = (co_await checks.checkDevice(device.ip, device.port, device.fingerprint)).second;
     co_return KnownDeviceCheck { std::move(device), std::move(answer) };
 }
 
@@ -152,7 +155,9 @@ QCoro::Task<void> DeviceScanner::scanDebounced(bool force)
 
 QCoro::Task<void> DeviceScanner::quickScanBody()
 {
-    NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
+    const NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
+    NearbyPresence &presence = m_parts.presence;
+    DeviceChecks &deviceChecks = m_parts.checks;
     Heartbeat &heartbeat = m_parts.heartbeat;
     heartbeat.pruneStale();
 
@@ -161,7 +166,7 @@ QCoro::Task<void> DeviceScanner::quickScanBody()
     for (const auto &[ip, device] : nearby.state().devices) {
         if (busy.contains(device.fingerprint))
             continue;
-        checks.push_back([&nearby, device] { return checkKnownDevice(nearby, device); });
+        checks.push_back([&deviceChecks, device] { return checkKnownDevice(deviceChecks, device); });
     }
     if (checks.empty())
         co_return;
@@ -170,9 +175,9 @@ QCoro::Task<void> DeviceScanner::quickScanBody()
     QCORO_FOREACH(const KnownDeviceCheck &check, pool.results())
     {
         if (check.answer)
-            nearby.registerDevice(*check.answer);
+            presence.registerDevice(*check.answer);
         else if (nearby.holdsDevice(check.asked.ip, check.asked.fingerprint))
-            nearby.removeDevice(check.asked.ip);
+            presence.removeDevice(check.asked.ip);
     }
 }
 
@@ -246,26 +251,27 @@ QCoro::Task<void> DeviceScanner::smartScanSteps(bool quick, bool force)
 
 QCoro::Task<void> DeviceScanner::recheckPaired(QList<FavoriteDevice> paired)
 {
-    NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
-    const QList<FavoriteDevice> targets = pairedRecheckTargets(paired, nearby.state().devices);
+    DeviceChecks &checks = m_parts.checks;
+    const QList<FavoriteDevice> targets = pairedRecheckTargets(paired, m_parts.nearbyDevices.state().devices);
     if (targets.isEmpty())
         co_return;
     std::vector<DevicePool::TaskFunction> queries;
     for (const FavoriteDevice &record : targets) {
         queries.push_back(
-            [&nearby, record] { return nearby.queryDevice(record.ip, record.port, record.fingerprint); });
+            [&checks, record] { return checks.queryDevice(record.ip, record.port, record.fingerprint); });
     }
     DevicePool pool(scanLimit(), std::move(queries));
     QCORO_FOREACH(const std::optional<Device> &found, pool.results())
     {
         if (found)
-            nearby.registerDevice(*found);
+            m_parts.presence.registerDevice(*found);
     }
 }
 
 QCoro::Task<bool> DeviceScanner::scanIpRange(QSet<QString> pairedIps, qint64 port, QString rangeText)
 {
-    NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
+    const NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
+    DeviceChecks &checks = m_parts.checks;
     if (rangeText.trimmed().isEmpty())
         co_return false;
     const std::optional<IpRange> range = parseIpRange(rangeText);
@@ -283,12 +289,12 @@ QCoro::Task<bool> DeviceScanner::scanIpRange(QSet<QString> pairedIps, qint64 por
     std::vector<DevicePool::TaskFunction> queries;
     queries.reserve(hosts.size());
     for (const quint32 host : hosts)
-        queries.push_back([&nearby, host, port] { return nearby.queryDevice(intToIp(host), port); });
+        queries.push_back([&checks, host, port] { return checks.queryDevice(intToIp(host), port); });
     DevicePool pool(scanLimit(), std::move(queries));
     QCORO_FOREACH(const std::optional<Device> &found, pool.results())
     {
         if (found)
-            nearby.registerDevice(*found);
+            m_parts.presence.registerDevice(*found);
     }
     co_return true;
 }
@@ -296,7 +302,8 @@ QCoro::Task<bool> DeviceScanner::scanIpRange(QSet<QString> pairedIps, qint64 por
 QCoro::AsyncGenerator<Device> DeviceScanner::scanSubnet(
     QString localAddress, qint64 port, QSet<QString> pairedIps, std::optional<int> limit)
 {
-    NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
+    const NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
+    DeviceChecks &checks = m_parts.checks;
     const QStringList hosts = subnetScanHosts(localAddress, withNearbyAddresses(pairedIps, nearby));
     if (const auto previous = m_subnetPools.find(localAddress); previous != m_subnetPools.end())
         previous->second->cancel();
@@ -304,7 +311,8 @@ QCoro::AsyncGenerator<Device> DeviceScanner::scanSubnet(
     std::vector<DevicePool::TaskFunction> queries;
     queries.reserve(hosts.size());
     for (const QString &host : hosts)
-        queries.push_back([&nearby, host, port] { return askSubnetHost(nearby, host, port); });
+        queries.push_back(
+            [&nearby, &checks, host, port] { return askSubnetHost(nearby, checks, host, port); });
     // With nothing left to ask the pool ends at once and the scan finds nothing.
     const auto pool = std::make_shared<DevicePool>(limit.value_or(scanLimit()), std::move(queries));
     m_subnetPools.insert_or_assign(localAddress, pool);
@@ -331,7 +339,7 @@ QCoro::Task<void> DeviceScanner::scanSubnetTracked(
     try {
         QCORO_FOREACH(const Device &device, scanSubnet(localAddress, port, pairedIps, limit))
         {
-            nearby.registerDevice(device);
+            m_parts.presence.registerDevice(device);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -342,20 +350,4 @@ QCoro::Task<void> DeviceScanner::scanSubnetTracked(
     nearby.setRunningIps(std::move(running));
     if (failure)
         std::rethrow_exception(failure);
-}
-
-QCoro::Task<bool> DeviceScanner::restartDiscovery()
-{
-    MulticastDiscovery &multicast = m_parts.multicast;
-    multicast.forgetInterfaces();
-    if (m_parts.settings.state().multicastScan && m_parts.nearbyDevices.state().discoverable) {
-        multicast.startListener();
-        if (serverRuns()) {
-            co_await scanDebounced(false);
-            multicast.sendAnnouncement({ .force = true });
-        }
-        co_return true;
-    }
-    co_await multicast.stopListener();
-    co_return false;
 }

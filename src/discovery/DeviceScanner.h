@@ -17,10 +17,12 @@
 #include "discovery/BoundedTaskPool.h"
 #include "discovery/DiscoveryClock.h"
 
+class DeviceChecks;
 class Heartbeat;
 class MdnsDiscovery;
 class MulticastDiscovery;
 class NearbyDevicesNotifier;
+class NearbyPresence;
 class NetworkInfoNotifier;
 class PairedDevicesNotifier;
 class ServerNotifier;
@@ -34,6 +36,8 @@ struct DeviceScannerParts
     PairedDevicesNotifier &pairedDevices;
     NetworkInfoNotifier &networkInfo;
     NearbyDevicesNotifier &nearbyDevices;
+    NearbyPresence &presence;
+    DeviceChecks &checks;
     Heartbeat &heartbeat;
     MulticastDiscovery &multicast;
     MdnsDiscovery &mdns;
@@ -46,11 +50,10 @@ struct DeviceScannerParts
 //   joined by concurrent callers and runs at most once per 20 s unless forced;
 // - the smart scan behind the refresh controls and the start-up: quick scan, mDNS browse, a
 //   burst of announcements, the paired devices that are not nearby, and with "full_net_scan" a
-//   configured IP range or else every /24 subnet this device is on;
-// - restartDiscovery, run whenever the local network changes.
+//   configured IP range or else every /24 subnet this device is on.
 //
-// The devices found are registered with NearbyDevicesNotifier, which also carries the scanning
-// flag and the addresses whose subnet scan runs. The sweeps stay on the local network: a range
+// The devices found are registered with NearbyPresence; the nearby-devices holder carries the
+// scanning flag and the addresses whose subnet scan runs. The sweeps stay on the local network: a range
 // is a bounded private or link-local range (parseIpRange), a subnet is the /24 of one of this
 // device's private addresses.
 class DeviceScanner : public QObject
@@ -79,11 +82,6 @@ public:
     // waits for a running heartbeat pass first, and is skipped within 20 s of the end of the
     // last one unless forced.
     QCoro::Task<void> scanDebounced(bool force = false);
-    // Forgets the cached interfaces; with multicast discovery on, (re)starts the UDP listener
-    // and, while a server runs, runs the debounced quick scan and sends one forced announcement,
-    // then gives true. Otherwise stops the listener and gives false (the caller scans itself).
-    QCoro::Task<bool> restartDiscovery();
-
     // Asks the paired devices that are not nearby, one request per address.
     QCoro::Task<void> recheckPaired(QList<FavoriteDevice> paired);
     // Asks the hosts of `rangeText` that are neither paired nor nearby; true when it gave at

@@ -5,13 +5,11 @@
 #include "protocol/pairing/PairedDevicesNotifier.h"
 
 DevicesViewNotifier::DevicesViewNotifier(const NearbyDevicesNotifier &nearby,
-    const PairedDevicesNotifier &paired, const SettingsNotifier &settings, DevicesViewOperations operations,
-    QObject *parent)
+    const PairedDevicesNotifier &paired, const SettingsNotifier &settings, QObject *parent)
     : QObject(parent)
     , m_nearby(nearby)
     , m_paired(paired)
     , m_settings(settings)
-    , m_operations(std::move(operations))
     , m_filter(currentFilter())
     , m_state(
           computeDevicesView(nearby.state(), paired.state(), m_filter.hideUnpaired, m_filter.hideDeviceTypes))
@@ -44,24 +42,4 @@ void DevicesViewNotifier::recompute()
         return;
     m_state = std::move(view);
     Q_EMIT stateChanged();
-}
-
-void DevicesViewNotifier::setOperations(DevicesViewOperations operations)
-{
-    m_operations = std::move(operations);
-}
-
-QCoro::Task<void> DevicesViewNotifier::captureDevice(Device device, std::optional<qint64> display)
-{
-    // A copy: the operation's own state stays alive until it has finished, whatever happens here.
-    const auto operation = m_operations.captureDevice;
-    if (operation)
-        co_await operation(std::move(device), display);
-}
-
-QCoro::Task<void> DevicesViewNotifier::setDisplay(FavoriteDevice record, std::optional<qint64> display)
-{
-    const auto operation = m_operations.setDisplay;
-    if (operation)
-        co_await operation(std::move(record), display);
 }

@@ -11,6 +11,7 @@
 #include "core/state/NetworkLog.h"
 #include "discovery/BoundedTaskPool.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 
 int HeartbeatOptions::defaultBatchSize()
 {
@@ -18,38 +19,26 @@ int HeartbeatOptions::defaultBatchSize()
 }
 
 Heartbeat::Heartbeat(
-    NearbyDevicesNotifier &nearby, HeartbeatLinks links, HeartbeatOptions options, QObject *parent)
+    NearbyPresence &presence, HeartbeatLinks links, HeartbeatOptions options, QObject *parent)
     : QObject(parent)
-    , m_nearby(nearby)
+    , m_presence(presence)
     , m_links(std::move(links))
     , m_options(options)
 {
     connect(&m_timer, &QTimer::timeout, this, &Heartbeat::scheduleHeartbeat);
-    connect(&m_nearby, &NearbyDevicesNotifier::recheckDue, this, &Heartbeat::scheduleHeartbeat);
+    m_recheckTimer.setSingleShot(true);
+    connect(&m_recheckTimer, &QTimer::timeout, this, &Heartbeat::scheduleHeartbeat);
+    connect(&m_presence, &NearbyPresence::pendingCleared, &m_recheckTimer, &QTimer::stop);
     m_timer.start(m_options.interval);
 }
 
 Heartbeat::~Heartbeat()
 {
-    *m_alive = false;
+    m_lifetime.end();
     m_timer.stop();
+    m_recheckTimer.stop();
     if (m_cancelRunningPool)
         m_cancelRunningPool();
-}
-
-void Heartbeat::setCheck(decltype(HeartbeatLinks::checkDevice) check)
-{
-    m_links.checkDevice = std::move(check);
-}
-
-void Heartbeat::setQuickScanProbe(std::function<bool()> probe)
-{
-    m_links.quickScanRunning = std::move(probe);
-}
-
-void Heartbeat::setOutgoingSessionsProbe(std::function<QSet<QString>()> probe)
-{
-    m_links.outgoingSessionTargets = std::move(probe);
 }
 
 void Heartbeat::scheduleHeartbeat()
@@ -63,21 +52,21 @@ void Heartbeat::scheduleHeartbeat()
 
 QCoro::Task<void> Heartbeat::runPass()
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeWatch alive = m_lifetime.watch();
     const JoinableRun pass = JoinableRun::begin(this);
     m_pass = pass;
     try {
         co_await heartbeatPass();
     } catch (const std::exception &error) {
         // The checks never fail; this guards the timer against a fault in a link.
-        if (*alive)
+        if (alive)
             qCWarning(lcNearbyDevices, "Heartbeat pass failed: %s", error.what());
     }
-    if (!*alive)
+    if (!alive)
         co_return;
     if (m_pass == pass)
         endPass();
-    if (*alive)
+    if (alive)
         recheckPending();
 }
 
@@ -97,21 +86,22 @@ QCoro::Task<void> Heartbeat::waitForRunningPass()
 QCoro::Task<void> Heartbeat::heartbeatPass()
 {
     const bool quickScanRunning = m_links.quickScanRunning && m_links.quickScanRunning();
-    if (m_nearby.state().scanningNow || quickScanRunning || !serverRunning())
+    const NearbyDevicesNotifier &nearby = m_presence.devices();
+    if (nearby.state().scanningNow || quickScanRunning || !serverRunning())
         co_return;
     pruneStale();
-    if (m_nearby.state().devices.empty())
+    if (nearby.state().devices.empty())
         co_return;
 
-    const DiscoveryTime now = m_nearby.now();
+    const DiscoveryTime now = m_presence.now();
     const QSet<QString> busy = busyFingerprints();
     std::vector<Device> candidates;
-    for (const auto &[ip, device] : m_nearby.state().devices) {
+    for (const auto &[ip, device] : nearby.state().devices) {
         if (!busy.contains(device.fingerprint))
             candidates.push_back(device);
     }
     const int batchSize = m_options.batchSize;
-    const QSet<QString> &pending = m_nearby.pendingFingerprints();
+    const QSet<QString> pending = m_presence.pendingFingerprints();
     std::vector<Device> batch;
     QSet<QString> pendingPart;
     for (const Device &device : candidates) {
@@ -131,22 +121,22 @@ QCoro::Task<void> Heartbeat::heartbeatPass()
     if (batch.empty())
         co_return;
 
-    const DiscoveryTime batchStart = m_nearby.now();
+    const DiscoveryTime batchStart = m_presence.now();
     std::vector<BoundedTaskPool<CheckOutcome>::TaskFunction> tasks;
     for (const Device &device : batch)
         tasks.push_back([this, device, batchStart] { return checkOne(device, batchStart); });
     BoundedTaskPool<CheckOutcome> pool(batchSize, std::move(tasks));
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeWatch alive = m_lifetime.watch();
     m_cancelRunningPool = [&pool] { pool.cancel(); };
     // The pool goes with this frame, however the pass ends (a throw included); the heartbeat
     // must not keep a way to reach it.
     const auto forgetPool = qScopeGuard([this, alive] {
-        if (*alive)
+        if (alive)
             m_cancelRunningPool = nullptr;
     });
     QCORO_FOREACH(const CheckOutcome &outcome, pool.results())
     {
-        if (!*alive)
+        if (!alive)
             co_return;
         handleHeartbeatResult(outcome.device, outcome.ip, outcome.result);
     }
@@ -154,7 +144,7 @@ QCoro::Task<void> Heartbeat::heartbeatPass()
 
 QCoro::Task<Heartbeat::CheckOutcome> Heartbeat::checkOne(Device device, DiscoveryTime batchStart)
 {
-    m_nearby.presenceRecord(device.fingerprint).lastHeartbeat = batchStart;
+    m_presence.markCheckStarted(device.fingerprint, batchStart);
     std::optional<Device> result;
     if (m_links.checkDevice)
         result = co_await m_links.checkDevice(device.ip, device.port, device.fingerprint);
@@ -163,7 +153,7 @@ QCoro::Task<Heartbeat::CheckOutcome> Heartbeat::checkOne(Device device, Discover
 
 bool Heartbeat::isHeartbeatDue(const Device &device, DiscoveryTime now) const
 {
-    const std::optional<PresenceRecord> record = m_nearby.presenceOf(device.fingerprint);
+    const std::optional<PresenceRecord> record = m_presence.presenceOf(device.fingerprint);
     if (!record || isStale(device, now) || !record->lastHeartbeat)
         return true;
     const qint64 gap = record->hasRecentSighting(now) ? kSightedRecheckMs : kQuietRecheckMs;
@@ -172,46 +162,46 @@ bool Heartbeat::isHeartbeatDue(const Device &device, DiscoveryTime now) const
 
 bool Heartbeat::isStale(const Device &device, DiscoveryTime now) const
 {
-    const std::optional<DiscoveryTime> seen = m_nearby.lastSeen(device, now);
+    const std::optional<DiscoveryTime> seen = m_presence.lastSeen(device, now);
     return !seen || millisBetween(*seen, now) > kStaleMs;
 }
 
 void Heartbeat::handleHeartbeatResult(
     const Device &device, const QString &ip, const std::optional<Device> &result)
 {
-    PresenceRecord &record = m_nearby.presenceRecord(device.fingerprint);
     if (result) {
-        m_nearby.registerDevice(*result);
+        m_presence.registerDevice(*result);
         return;
     }
-    record.failures += 1;
-    const DiscoveryTime now = m_nearby.now();
-    const int limit = record.hasRecentSighting(now) ? 2 : 1;
-    const int failures = record.failures;
+    const int failures = m_presence.countFailedCheck(device.fingerprint);
+    const DiscoveryTime now = m_presence.now();
+    const std::optional<PresenceRecord> record = m_presence.presenceOf(device.fingerprint);
+    const int limit = record && record->hasRecentSighting(now) ? 2 : 1;
     if (failures < limit && !isStale(device, now))
         return;
-    if (!m_nearby.holdsDevice(ip, device.fingerprint))
+    if (!m_presence.devices().holdsDevice(ip, device.fingerprint))
         return;
     addNetworkLog(QStringLiteral("[TCP] Removed %1, %2 after %3 failed heartbeat checks")
                       .arg(logSafe(device.alias), ip)
                       .arg(failures));
-    m_nearby.removeDevice(ip);
+    m_presence.removeDevice(ip);
 }
 
 void Heartbeat::pruneStale()
 {
-    const DiscoveryTime now = m_nearby.now();
-    m_nearby.purgePresence(now);
-    if (m_nearby.state().devices.empty())
+    const DiscoveryTime now = m_presence.now();
+    m_presence.purgePresence(now);
+    const NearbyDevicesNotifier &nearby = m_presence.devices();
+    if (nearby.state().devices.empty())
         return;
     const QSet<QString> busy = busyFingerprints();
     QSet<QString> staleIps;
-    for (const auto &[ip, device] : m_nearby.state().devices) {
+    for (const auto &[ip, device] : nearby.state().devices) {
         if (!busy.contains(device.fingerprint) && isStale(device, now))
             staleIps.insert(ip);
     }
     if (!staleIps.isEmpty())
-        m_nearby.pruneDevices(staleIps);
+        m_presence.removeStaleDevices(staleIps);
 }
 
 QSet<QString> Heartbeat::busyFingerprints() const
@@ -232,9 +222,10 @@ QSet<QString> Heartbeat::busyFingerprints() const
 
 void Heartbeat::handleMdnsLost(const QString &fingerprint, const QString &ip, qint64 port)
 {
-    std::optional<Device> device = m_nearby.deviceByFingerprint(fingerprint);
+    const NearbyDevicesNotifier &nearby = m_presence.devices();
+    std::optional<Device> device = nearby.deviceByFingerprint(fingerprint);
     if (!device) {
-        for (const auto &[address, known] : m_nearby.state().devices) {
+        for (const auto &[address, known] : nearby.state().devices) {
             if (address == ip && known.port == port) {
                 device = known;
                 break;
@@ -244,29 +235,28 @@ void Heartbeat::handleMdnsLost(const QString &fingerprint, const QString &ip, qi
     const QString key = device ? device->fingerprint : fingerprint;
     if (key.isEmpty())
         return;
-    if (m_nearby.presenceOf(key))
-        m_nearby.presenceRecord(key).lastMdnsSighting.reset();
+    m_presence.forgetMdnsSighting(key);
     if (!device)
         return;
-    m_nearby.addPendingFingerprint(device->fingerprint);
+    m_presence.markPending(device->fingerprint);
     scheduleHeartbeat();
 }
 
 void Heartbeat::recheckPending()
 {
-    if (m_nearby.isRecheckScheduled())
+    if (m_recheckTimer.isActive())
         return;
     if (hasPendingWork())
-        m_nearby.scheduleRecheck(m_options.recheckDelay);
+        m_recheckTimer.start(m_options.recheckDelay);
 }
 
 bool Heartbeat::hasPendingWork() const
 {
-    const QSet<QString> &pending = m_nearby.pendingFingerprints();
+    const QSet<QString> &pending = m_presence.pendingFingerprints();
     if (pending.isEmpty())
         return false;
     const QSet<QString> busy = busyFingerprints();
-    for (const auto &[ip, device] : m_nearby.state().devices) {
+    for (const auto &[ip, device] : m_presence.devices().state().devices) {
         if (pending.contains(device.fingerprint) && !busy.contains(device.fingerprint))
             return true;
     }

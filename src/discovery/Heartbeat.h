@@ -13,11 +13,12 @@
 #include <QTimer>
 
 #include "core/async/JoinableRun.h"
+#include "core/async/Lifetime.h"
 #include "core/records/Device.h"
 #include "core/records/ServerState.h"
 #include "discovery/DiscoveryClock.h"
 
-class NearbyDevicesNotifier;
+class NearbyPresence;
 
 // What the heartbeat reads of the rest of the program. The container links the real parts;
 // a link left empty reads as nothing (no server, no check, no scan, no transfer).
@@ -52,7 +53,9 @@ struct HeartbeatOptions
 // dropped.
 //
 // The timer starts when the heartbeat is made, which the container does together with the
-// nearby-devices holder. All of it runs on the one event loop; at most one pass runs at a time.
+// presence bookkeeping. All of it runs on the one event loop; at most one pass runs at a time.
+// Devices marked pending wait for the next pass, which a short re-check brings forward while a
+// pass runs or a scan keeps passes from running; the re-check ends once no device is pending.
 class Heartbeat : public QObject
 {
     Q_OBJECT
@@ -62,14 +65,9 @@ public:
     static constexpr qint64 kQuietRecheckMs = 30'000;
     static constexpr qint64 kSightedRecheckMs = 180'000;
 
-    Heartbeat(NearbyDevicesNotifier &nearby, HeartbeatLinks links, HeartbeatOptions options = {},
+    Heartbeat(NearbyPresence &presence, HeartbeatLinks links, HeartbeatOptions options = {},
         QObject *parent = nullptr);
     ~Heartbeat() override;
-
-    // Links that the parts made later fill in.
-    void setCheck(decltype(HeartbeatLinks::checkDevice) check);
-    void setQuickScanProbe(std::function<bool()> probe);
-    void setOutgoingSessionsProbe(std::function<QSet<QString>()> probe);
 
     // Starts a pass unless one runs; with one running, arms the short re-check when pending work
     // waits.
@@ -78,6 +76,7 @@ public:
     // scheduleHeartbeat; the timer and the re-check use that.
     QCoro::Task<void> heartbeatPass();
     bool isPassRunning() const { return m_pass.isRunning(); }
+    bool isRecheckScheduled() const { return m_recheckTimer.isActive(); }
     // Completes when no pass runs (at once when none does); the quick scan waits here.
     QCoro::Task<void> waitForRunningPass();
 
@@ -111,14 +110,15 @@ private:
     bool serverRunning() const;
     bool isStale(const Device &device, DiscoveryTime now) const;
 
-    NearbyDevicesNotifier &m_nearby;
+    NearbyPresence &m_presence;
     HeartbeatLinks m_links;
     HeartbeatOptions m_options;
     QTimer m_timer;
+    QTimer m_recheckTimer;
     // The pass that runs now (or ran last); waitForRunningPass joins it.
     JoinableRun m_pass;
     // Cancels the pool of the running pass, when the heartbeat goes.
     std::function<void()> m_cancelRunningPool;
-    // Coroutines that outlive the heartbeat look here before they touch it again.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Ends first in the destructor, before anything there can resume a coroutine.
+    Lifetime m_lifetime;
 };

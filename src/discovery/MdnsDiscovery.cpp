@@ -13,10 +13,12 @@
 #include "core/records/Device.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
+#include "discovery/DeviceChecks.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/MdnsAdvertisement.h"
 #include "discovery/MdnsCandidates.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "discovery/avahi/AvahiClientConnection.h"
 #include "discovery/avahi/AvahiResolvingBrowser.h"
@@ -120,12 +122,12 @@ QCoro::Task<void> MdnsDiscovery::startAdvertising(qint64 port)
         co_await start.join();
         co_return;
     }
-    QPointer<MdnsDiscovery> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const JoinableRun run = JoinableRun::begin(this);
     m_advertiseStart = run;
     co_await trackMdnsTask(advertise(port), QStringLiteral("advertise startup"));
     run.finish();
-    if (self && m_advertiseStart == run)
+    if (alive && m_advertiseStart == run)
         m_advertiseStart = JoinableRun();
 }
 
@@ -133,7 +135,7 @@ QCoro::Task<void> MdnsDiscovery::advertise(qint64 port)
 {
     if (!avahiAvailable())
         co_return;
-    QPointer<MdnsDiscovery> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const QString name = mdnsServiceName(m_parts.settings.state().deviceName);
     const auto txt = mdnsTxtAttributes(
         kProtocolVersion, m_parts.security.state().certificateHash, m_parts.networkInfo.state().localIps);
@@ -154,7 +156,7 @@ QCoro::Task<void> MdnsDiscovery::advertise(qint64 port)
         });
     publisher->publish(name, kMdnsServiceType, quint16(port), txt);
     const PublishOutcome outcome = co_await waitForPublication(publisher.get(), kAdvertiseTimeoutMs);
-    if (!self)
+    if (!alive)
         co_return;
     if (!outcome.established) {
         fail(outcome.text);
@@ -188,10 +190,10 @@ void MdnsDiscovery::dropBroadcast()
 
 QCoro::Task<void> MdnsDiscovery::stopAdvertising()
 {
-    QPointer<MdnsDiscovery> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     if (const JoinableRun start = m_advertiseStart; start.isRunning())
         co_await start.join();
-    if (!self)
+    if (!alive)
         co_return;
     m_advertiseStart = JoinableRun();
     if (!m_broadcast)
@@ -212,12 +214,12 @@ QCoro::Task<void> MdnsDiscovery::startBrowsing()
         co_await start.join();
         co_return;
     }
-    QPointer<MdnsDiscovery> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const JoinableRun run = JoinableRun::begin(this);
     m_browseStart = run;
     co_await trackMdnsTask(browse(), QStringLiteral("browse startup"));
     run.finish();
-    if (self && m_browseStart == run)
+    if (alive && m_browseStart == run)
         m_browseStart = JoinableRun();
 }
 
@@ -273,10 +275,10 @@ void MdnsDiscovery::dropDiscovery()
 
 QCoro::Task<void> MdnsDiscovery::stopBrowsing()
 {
-    QPointer<MdnsDiscovery> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     if (const JoinableRun start = m_browseStart; start.isRunning())
         co_await start.join();
-    if (!self)
+    if (!alive)
         co_return;
     m_browseStart = JoinableRun();
     ++m_generation;
@@ -319,7 +321,7 @@ QCoro::Task<void> MdnsDiscovery::verifyResolved(
         co_await running.join();
         co_return;
     }
-    QPointer<MdnsDiscovery> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const JoinableRun run = JoinableRun::begin(this);
     m_verifications.insert(key, run);
     std::exception_ptr failure;
@@ -329,7 +331,7 @@ QCoro::Task<void> MdnsDiscovery::verifyResolved(
         failure = std::current_exception();
     }
     run.finish();
-    if (self && m_verifications.value(key) == run)
+    if (alive && m_verifications.value(key) == run)
         m_verifications.remove(key);
     if (failure)
         std::rethrow_exception(failure);
@@ -340,7 +342,7 @@ QCoro::Task<void> MdnsDiscovery::verifyMdnsService(
 {
     if (generation != m_generation)
         co_return;
-    NearbyDevicesNotifier &nearby = m_parts.nearbyDevices;
+    const NearbyDevicesNotifier &nearby = m_parts.presence.devices();
     const std::optional<Device> known = fingerprint ? nearby.deviceByFingerprint(*fingerprint) : std::nullopt;
     const QStringList candidates = candidateEndpoints(service, m_parts.networkInfo.state().localIps,
         known ? std::optional<QString>(known->ip) : std::nullopt);
@@ -351,13 +353,13 @@ QCoro::Task<void> MdnsDiscovery::verifyMdnsService(
         co_return;
     }
 
-    QPointer<MdnsDiscovery> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     for (const QString &candidate : candidates) {
         if (generation != m_generation)
             co_return;
         const std::optional<Device> result
-            = co_await nearby.helloDevice(candidate, service.port, fingerprint);
-        if (!self || generation != m_generation)
+            = co_await m_parts.checks.helloDevice(candidate, service.port, fingerprint);
+        if (!alive || generation != m_generation)
             co_return;
         if (result) {
             useEndpoint(service, *result, false);
@@ -386,7 +388,7 @@ void MdnsDiscovery::useEndpoint(const MdnsService &service, const Device &device
                       .arg(usingKnown ? QStringLiteral("Using known endpoint") : QStringLiteral("Verified"),
                           logSafe(service.name), endpoint.ip)
                       .arg(endpoint.port));
-    m_parts.nearbyDevices.markPresence(endpoint.fingerprint, PresenceSource::mdns);
+    m_parts.presence.markPresence(endpoint.fingerprint, PresenceSource::mdns);
 }
 
 void MdnsDiscovery::onServiceLost(const QString &name, quint64 generation)

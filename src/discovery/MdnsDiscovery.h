@@ -6,10 +6,10 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include "core/async/JoinableRun.h"
+#include "core/async/Lifetime.h"
 #include "discovery/MdnsEndpoint.h"
 #include "discovery/MdnsService.h"
 
@@ -17,8 +17,9 @@ class AvahiClientConnection;
 class AvahiResolvingBrowser;
 class AvahiServicePublisher;
 struct Device;
+class DeviceChecks;
 class Heartbeat;
-class NearbyDevicesNotifier;
+class NearbyPresence;
 class NetworkInfoNotifier;
 class SecurityNotifier;
 class SettingsNotifier;
@@ -29,7 +30,8 @@ struct MdnsDiscoveryParts
     SettingsNotifier &settings;
     SecurityNotifier &security;
     NetworkInfoNotifier &networkInfo;
-    NearbyDevicesNotifier &nearbyDevices;
+    NearbyPresence &presence;
+    DeviceChecks &checks;
     Heartbeat &heartbeat;
 };
 
@@ -101,4 +103,6 @@ private:
     QHash<QString, MdnsEndpoint> m_endpoints;
     // One verification per fingerprint (lower case), or per service name without one.
     QHash<QString, JoinableRun> m_verifications;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

@@ -13,8 +13,9 @@
 #include "core/platform/EventLoopTurn.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
+#include "discovery/DeviceChecks.h"
 #include "discovery/IpRange.h"
-#include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "discovery/multicast/MulticastSocket.h"
 #include "protocol/security/SecurityNotifier.h"
 #include "protocol/server/ProtocolVersion.h"
@@ -79,24 +80,15 @@ std::optional<Announcement> Announcement::parse(const QByteArray &payload)
     return Announcement { fields[0], fields[1], fields[2] };
 }
 
-MulticastDiscovery::MulticastDiscovery(SettingsNotifier &settings, SecurityNotifier &security,
-    NearbyDevicesNotifier &nearby, MulticastLinks links, DiscoveryClock clock, QObject *parent)
+MulticastDiscovery::MulticastDiscovery(MulticastDiscoveryParts parts, DiscoveryClock clock, QObject *parent)
     : QObject(parent)
-    , m_settings(settings)
-    , m_security(security)
-    , m_nearby(nearby)
-    , m_links(std::move(links))
+    , m_parts(parts)
     , m_clock(std::move(clock))
 { }
 
 MulticastDiscovery::~MulticastDiscovery()
 {
-    *m_alive = false;
-}
-
-void MulticastDiscovery::setHello(decltype(MulticastLinks::helloDevice) hello)
-{
-    m_links.helloDevice = std::move(hello);
+    m_lifetime.end();
 }
 
 QList<QNetworkInterface> MulticastDiscovery::cachedNetworkInterfaces()
@@ -161,8 +153,7 @@ QByteArray MulticastDiscovery::announcementPayload(bool exit) const
     if (exit) {
         text += QLatin1String("exit");
     } else {
-        const std::optional<qint64> port = m_links.serverPort ? m_links.serverPort() : std::nullopt;
-        text += QString::number(port.value_or(0));
+        text += QString::number(serverPort().value_or(0));
     }
     return text.toUtf8();
 }
@@ -170,20 +161,19 @@ QByteArray MulticastDiscovery::announcementPayload(bool exit) const
 QCoro::Task<void> MulticastDiscovery::sendAnnouncement(AnnouncementFlags flags)
 {
     if (!flags.exit) {
-        const bool serverRunning = m_links.serverPort && m_links.serverPort().has_value();
-        if (!serverRunning)
+        if (!serverPort())
             co_return;
         if (!flags.force && isWithin(m_lastAnnouncement, m_clock.now(), kAnnouncementGapMs))
             co_return;
     }
-    const QString group = m_settings.state().multicastGroup;
+    const QString group = m_parts.settings.state().multicastGroup;
     std::optional<BoundSocket> bound = bindMulticastSocket(group, 0);
     if (!bound)
         co_return;
     const QByteArray payload = announcementPayload(flags.exit);
     addNetworkLog(flags.exit ? QStringLiteral("[UDP] Sending exit announcement to %1").arg(group)
                              : QStringLiteral("[UDP] Announcement of this device to %1").arg(group));
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeWatch alive = m_lifetime.watch();
     try {
         const QHostAddress groupAddress(group);
         if (groupAddress.protocol() != QAbstractSocket::IPv4Protocol || !groupAddress.isMulticast())
@@ -205,7 +195,7 @@ QCoro::Task<void> MulticastDiscovery::sendAnnouncement(AnnouncementFlags flags)
                 co_await spacing;
                 // The timer goes with this block; it must not go inside its own signal.
                 co_await NextEventLoopTurn();
-                if (!*alive)
+                if (!alive)
                     co_return;
             }
             // Every usable link hears us, not only the one the routing table picks for the group;
@@ -228,13 +218,13 @@ QCoro::Task<void> MulticastDiscovery::sendAnnouncement(AnnouncementFlags flags)
 
 QCoro::Task<void> MulticastDiscovery::startListener()
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeWatch alive = m_lifetime.watch();
     const bool wasRunning = co_await stopListener();
-    if (!*alive)
+    if (!alive)
         co_return;
     m_starting = true;
     const QString ownFingerprint = this->ownFingerprint();
-    const QString group = m_settings.state().multicastGroup;
+    const QString group = m_parts.settings.state().multicastGroup;
     const quint16 port = announcementPort();
     if (port == 0)
         qCWarning(lcMulticast, "Invalid multicast port: no listener");
@@ -257,11 +247,11 @@ QCoro::Task<void> MulticastDiscovery::startListener()
 
 QCoro::Task<bool> MulticastDiscovery::stopListener()
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeWatch alive = m_lifetime.watch();
     // A start and a stop never overlap.
     while (m_starting) {
         co_await QCoro::sleepFor(kStopPollInterval);
-        if (!*alive)
+        if (!alive)
             co_return false;
     }
     m_joinedAny = false;
@@ -279,7 +269,7 @@ quint16 MulticastDiscovery::listenerPort() const
 
 QCoro::Task<void> MulticastDiscovery::handleAnnouncement(QNetworkDatagram datagram, QString ownFingerprint)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeWatch alive = m_lifetime.watch();
     try {
         const std::optional<Announcement> announcement = Announcement::parse(datagram.data());
         if (!announcement || announcement->fingerprint == ownFingerprint)
@@ -289,7 +279,7 @@ QCoro::Task<void> MulticastDiscovery::handleAnnouncement(QNetworkDatagram datagr
         if (!isIpv4)
             co_return;
         const QString ip = QHostAddress(sender).toString();
-        if (!m_links.serverPort || !m_links.serverPort())
+        if (!serverPort())
             co_return;
         // Announcements are unauthenticated: they may point us only at hosts of a local network.
         if (!isPrivateOrLinkLocal(sender)) {
@@ -299,7 +289,7 @@ QCoro::Task<void> MulticastDiscovery::handleAnnouncement(QNetworkDatagram datagr
             co_return;
         }
         if (announcement->isExit()) {
-            if (m_nearby.removeDevice(ip, announcement->fingerprint))
+            if (m_parts.presence.removeDevice(ip, announcement->fingerprint))
                 addNetworkLog(QStringLiteral("[UDP] Exit announcement from %1").arg(ip));
             co_return;
         }
@@ -310,17 +300,15 @@ QCoro::Task<void> MulticastDiscovery::handleAnnouncement(QNetworkDatagram datagr
             co_return;
         }
         addNetworkLog(QStringLiteral("[UDP] Announcement from %1, port %2").arg(ip).arg(*port));
-        if (!m_links.helloDevice)
-            co_return;
         const std::optional<Device> device
-            = co_await m_links.helloDevice(ip, *port, announcement->fingerprint);
-        if (!*alive)
+            = co_await m_parts.checks.helloDevice(ip, *port, announcement->fingerprint);
+        if (!alive)
             co_return;
         // A sighting counts only for a peer that proved who it is.
         if (device)
-            m_nearby.markPresence(device->fingerprint, PresenceSource::udp);
+            m_parts.presence.markPresence(device->fingerprint, PresenceSource::udp);
     } catch (const std::exception &error) {
-        if (*alive)
+        if (alive)
             addNetworkLog(QStringLiteral("[UDP] %1").arg(QString::fromUtf8(error.what())));
     }
 }
@@ -335,23 +323,19 @@ QCoro::Task<void> MulticastDiscovery::sendExitAnnouncement()
     co_await sendAnnouncement({ .force = false, .exit = true, .burst = false });
 }
 
-QCoro::Task<void> MulticastDiscovery::suspendMulticast()
-{
-    co_await sendExitAnnouncement();
-}
-
-QCoro::Task<void> MulticastDiscovery::resumeMulticast()
-{
-    co_return;
-}
-
 quint16 MulticastDiscovery::announcementPort() const
 {
-    const SettingsState &settings = m_settings.state();
+    const SettingsState &settings = m_parts.settings.state();
     return portFromSetting(settings.multicastPort.value_or(settings.port)).value_or(0);
 }
 
 QString MulticastDiscovery::ownFingerprint() const
 {
-    return m_security.state().certificateHash;
+    return m_parts.security.state().certificateHash;
+}
+
+std::optional<qint64> MulticastDiscovery::serverPort() const
+{
+    const std::optional<ServerState> &server = m_parts.server.state();
+    return server ? std::optional(server->port) : std::nullopt;
 }

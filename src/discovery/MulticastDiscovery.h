@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,25 +12,26 @@
 #include <QObject>
 #include <QString>
 
+#include "core/async/Lifetime.h"
 #include "core/records/Device.h"
 #include "discovery/DiscoveryClock.h"
 
+class DeviceChecks;
 class MulticastSocket;
-class NearbyDevicesNotifier;
+class NearbyPresence;
 class SecurityNotifier;
+class ServerNotifier;
 class SettingsNotifier;
 
-// What the announcements read of the parts that come with the server and the device checks. The
-// container links the real parts; a link left empty reads as nothing (no server, no hello).
-struct MulticastLinks
+// What the announcements read, and where the peers they hear of go: a hello registers a peer
+// that answers, an exit announcement removes it, a hello that succeeded counts as a sighting.
+struct MulticastDiscoveryParts
 {
-    // The running server's port, or none while no server runs.
-    std::function<std::optional<qint64>()> serverPort;
-    // The hello exchange with a candidate (joined with any running hello of the same address and
-    // port); registers the peer when it answers with the expected fingerprint. Never fails.
-    std::function<QCoro::Task<std::optional<Device>>(
-        QString ip, qint64 port, std::optional<QString> fingerprint)>
-        helloDevice;
+    SettingsNotifier &settings;
+    SecurityNotifier &security;
+    const ServerNotifier &server;
+    NearbyPresence &presence;
+    DeviceChecks &checks;
 };
 
 // One announcement datagram, read: three fields joined by "|" (more are ignored).
@@ -77,11 +77,9 @@ public:
         bool burst = false; // 3 datagrams 120 ms apart (never for exit)
     };
 
-    MulticastDiscovery(SettingsNotifier &settings, SecurityNotifier &security, NearbyDevicesNotifier &nearby,
-        MulticastLinks links, DiscoveryClock clock = {}, QObject *parent = nullptr);
+    explicit MulticastDiscovery(
+        MulticastDiscoveryParts parts, DiscoveryClock clock = {}, QObject *parent = nullptr);
     ~MulticastDiscovery() override;
-
-    void setHello(decltype(MulticastLinks::helloDevice) hello);
 
     // A socket on the IPv4 wildcard address and `port` (0: the system chooses) with address
     // reuse, time-to-live 1 and multicast loopback off, joined to `group` on every usable
@@ -115,11 +113,6 @@ public:
     void announceDevice(bool force = false, bool burst = true);
     // One exit announcement, without the 10 s gap: on exit, sleep and termination.
     QCoro::Task<void> sendExitAnnouncement();
-    // Going to the background: the exit announcement. (No platform here needs more.)
-    QCoro::Task<void> suspendMulticast();
-    // Back from the background: nothing to do on the platforms built here; the listener stays
-    // open throughout.
-    QCoro::Task<void> resumeMulticast();
 
     std::optional<DiscoveryTime> lastAnnouncement() const { return m_lastAnnouncement; }
 
@@ -128,11 +121,9 @@ private:
     QCoro::Task<void> sendPayload(QByteArray payload, QString group, quint16 port, int count);
     quint16 announcementPort() const;
     QString ownFingerprint() const;
+    std::optional<qint64> serverPort() const;
 
-    SettingsNotifier &m_settings;
-    SecurityNotifier &m_security;
-    NearbyDevicesNotifier &m_nearby;
-    MulticastLinks m_links;
+    MulticastDiscoveryParts m_parts;
     DiscoveryClock m_clock;
 
     bool m_listening = false;
@@ -142,6 +133,6 @@ private:
     std::optional<QList<QNetworkInterface>> m_cachedInterfaces;
     std::optional<DiscoveryTime> m_interfacesCachedAt;
     std::optional<DiscoveryTime> m_lastAnnouncement;
-    // Coroutines that outlive this object look here before they touch it again.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Ends first in the destructor, before anything there can resume a coroutine.
+    Lifetime m_lifetime;
 };

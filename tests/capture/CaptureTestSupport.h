@@ -2,14 +2,10 @@
 
 #include <optional>
 
-#include <QCoro/QCoroTask>
-#include <QList>
 #include <QString>
 
 #include "core/records/Device.h"
 #include "core/records/FavoriteDevice.h"
-#include "discovery/DevicesViewNotifier.h"
-#include "protocol/pairing/PairedDevicesNotifier.h"
 
 // A nearby device named `alias`, its fingerprint derived from the name.
 inline Device nearbyDevice(const QString &alias, DeviceType type, const QString &ip,
@@ -36,31 +32,3 @@ inline FavoriteDevice pairedRecord(const Device &device)
         .deviceModel = device.deviceModel,
         .pairId = QStringLiteral("pair-") + device.alias };
 }
-
-// Stands in for the capture side: writes down each call, and stores a chosen display in the paired
-// record as the real operation does.
-struct RecordingCaptureSide
-{
-    struct Call
-    {
-        QString fingerprint;
-        std::optional<qint64> display;
-    };
-    QList<Call> captures;
-    QList<Call> displays;
-
-    DevicesViewOperations operations(PairedDevicesNotifier &paired)
-    {
-        return {
-            .captureDevice = [this](Device device, std::optional<qint64> display) -> QCoro::Task<void> {
-                captures.append({ device.fingerprint, display });
-                co_return;
-            },
-            .setDisplay
-            = [this, &paired](FavoriteDevice record, std::optional<qint64> display) -> QCoro::Task<void> {
-                displays.append({ record.fingerprint, display });
-                co_await paired.addOrReplacePairedDevice(record.copyWith({ .monitor = display }));
-            },
-        };
-    }
-};

@@ -20,6 +20,8 @@
 #include "CaptureTestSupport.h"
 #include "ScreenshotSupport.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
+#include "protocol/pairing/PairedDevicesNotifier.h"
 
 Q_IMPORT_QML_PLUGIN(OrvantaPlugin)
 
@@ -38,7 +40,7 @@ void seedDevices(AppContainer &container)
     waitForTask(container.pairedDevices().addOrReplacePairedDevice(pairedRecord(office)));
     waitForTask(container.pairedDevices().addOrReplacePairedDevice(hidden));
     for (const Device &device : { office, laptop, server })
-        container.nearbyDevices().registerDevice(device);
+        container.nearbyPresence().registerDevice(device);
 }
 
 bool shoot(const QString &theme, const QString &out)

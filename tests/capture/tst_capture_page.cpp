@@ -1,11 +1,12 @@
 // The capture page on the real QML over the real holders of one run of the program in a temporary
-// home; the capture side is a recording stand-in. Any QML warning fails the test.
+// home. Any QML warning fails the test.
 
 #include <algorithm>
 
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
@@ -14,7 +15,10 @@
 #include "QmlTestHarness.h"
 #include "TaskWait.h"
 #include "core/settings/SettingsNotifier.h"
+#include "core/state/NetworkLogNotifier.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
+#include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/server/ServerContext.h"
 #include "protocol/server/ServerNotifier.h"
 #include "protocol/transfer/TransferProgressNotifier.h"
@@ -54,7 +58,6 @@ class CapturePageTest : public QObject
 
     std::unique_ptr<ShellWorld> m_world;
     std::unique_ptr<QmlTestHarness> h;
-    RecordingCaptureSide m_capture;
 
     AppContainer &container() { return *m_world->container; }
 
@@ -62,7 +65,6 @@ class CapturePageTest : public QObject
         DeviceRawInfo rawInfo = { DeviceType::linux, QStringLiteral("Debian GNU/Linux 12"), 1 })
     {
         m_world = std::make_unique<ShellWorld>(preferences, LocaleSettings::Sources {}, rawInfo);
-        container().devicesView().setOperations(m_capture.operations(container().pairedDevices()));
         h = std::make_unique<QmlTestHarness>();
         QmlBridge::attach(h->engine(), screensContext(*m_world));
         QVERIFY(h->load(kCaptureWindow));
@@ -142,6 +144,18 @@ class CapturePageTest : public QObject
             change(record);
         waitForTask(container().pairedDevices().addOrReplacePairedDevice(record));
     }
+    void registerDevice(const Device &device) { container().nearbyPresence().registerDevice(device); }
+    std::optional<qint64> storedDisplay(const Device &device)
+    {
+        return container().pairedDevices().findByFingerprint(device.fingerprint)->monitor;
+    }
+    QStringList networkLog()
+    {
+        QStringList lines;
+        for (const LogEntry &entry : container().networkLog().state())
+            lines.append(entry.log);
+        return lines;
+    }
     bool selectMode(int index)
     {
         return tap(find(index == 0 ? "modeTab0" : "modeTab1"))
@@ -153,7 +167,6 @@ private Q_SLOTS:
     {
         h.reset();
         m_world.reset();
-        m_capture = {};
     }
 
     // Every start begins on Screen; once drawn, the stored mode follows the tab.
@@ -188,7 +201,7 @@ private Q_SLOTS:
         pair(b);
         pair(a);
         for (const Device &device : { a, c, b, nearbyDevice("Phone", DeviceType::android, "10.0.1.4") })
-            container().nearbyDevices().registerDevice(device);
+            registerDevice(device);
         QTRY_COMPARE(titles(), (QStringList { "B", "A", "C *" }));
 
         // The menu stays open while windows is unticked and ticked again; each tap is stored.
@@ -221,22 +234,32 @@ private Q_SLOTS:
         QTRY_COMPARE(titles("hiddenDeviceCard"), QStringList { "C *" });
     }
 
+    // A tap asks the card's device for a capture of the card's display. Nobody serves on its
+    // loopback port, so the device is asked again, found gone and dropped; the display the tap
+    // named stays with its paired record all the same.
     void tapCapturesWithTheCardsDisplay()
     {
         start();
-        const Device pc = nearbyDevice("PC", DeviceType::windows, "10.0.0.4", 3);
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        Device pc = nearbyDevice("PC", DeviceType::windows, "127.0.0.1", 3);
+        pc.port = closed.serverPort();
+        closed.close();
         pair(pc);
-        container().nearbyDevices().registerDevice(pc);
+        container().networkLog().clear();
+        registerDevice(pc);
         QTRY_VERIFY(card("PC"));
         QVERIFY(tap(find("tileTapArea", card("PC"))));
-        QTRY_COMPARE(m_capture.captures.size(), 1);
-        QCOMPARE(m_capture.captures[0].fingerprint, pc.fingerprint);
-        QCOMPARE(m_capture.captures[0].display, std::optional<qint64>(0));
+        QTRY_VERIFY(networkLog().contains("[TCP] Sending /CAPTURE:SCREEN to PC, 127.0.0.1"));
+        QTRY_COMPARE(storedDisplay(pc), std::optional<qint64>(0));
+        QTRY_VERIFY(!card("PC"));
 
         QVERIFY(selectMode(1));
+        registerDevice(pc);
+        QTRY_VERIFY(card("PC"));
         QVERIFY(tap(find("tileTapArea", card("PC"))));
-        QTRY_COMPARE(m_capture.captures.size(), 2);
-        QCOMPARE(m_capture.captures[1].display, std::nullopt);
+        QTRY_VERIFY(networkLog().contains("[TCP] Sending /CAPTURE:WINDOW to PC, 127.0.0.1"));
+        QTRY_COMPARE(storedDisplay(pc), std::nullopt);
     }
 
     void displayChipCyclesThroughTheDisplays()
@@ -250,25 +273,23 @@ private Q_SLOTS:
         pair(mac, [](FavoriteDevice &record) { record.monitor = 3; });
         pair(single);
         for (const Device &device : { pc, mac, single, stranger })
-            container().nearbyDevices().registerDevice(device);
+            registerDevice(device);
         QTRY_VERIFY(card("Stranger *"));
 
         QCOMPARE(chipText(card("PC")), "1:");
-        for (const char *expected : { "2:", "3:", "1:" }) {
+        // Each tap stores the next display in the record, and the chip shows what is stored.
+        for (const auto &[expected, display] :
+            { std::pair { "2:", 1 }, std::pair { "3:", 2 }, std::pair { "1:", 0 } }) {
             QVERIFY(tap(find("displayChip", card("PC"))));
             QTRY_COMPARE(chipText(card("PC")), QString::fromLatin1(expected));
+            QCOMPARE(storedDisplay(pc), std::optional<qint64>(display));
         }
-        QCOMPARE(
-            container().pairedDevices().findByFingerprint(pc.fingerprint)->monitor, std::optional<qint64>(0));
-        QCOMPARE(m_capture.displays.size(), 3);
-        QCOMPARE(m_capture.displays[1].display, std::optional<qint64>(2));
 
         // A stored display the device no longer has: shown as stored, one tap goes back to the first.
         QCOMPARE(chipText(card("Mac")), "4:");
         QVERIFY(tap(find("displayChip", card("Mac"))));
         QTRY_COMPARE(chipText(card("Mac")), "1:");
-        QCOMPARE(container().pairedDevices().findByFingerprint(mac.fingerprint)->monitor,
-            std::optional<qint64>(0));
+        QCOMPARE(storedDisplay(mac), std::optional<qint64>(0));
 
         QCOMPARE(chipText(card("Single")), QString());
         QCOMPARE(chipText(card("Stranger *")), QString());
@@ -290,7 +311,7 @@ private Q_SLOTS:
         pair(named, [](FavoriteDevice &record) { record.editedAlias = QStringLiteral("Office"); });
         pair(halfway, [](FavoriteDevice &record) { record.pairId.reset(); });
         for (const Device &device : { named, halfway, stranger })
-            container().nearbyDevices().registerDevice(device);
+            registerDevice(device);
         QTRY_COMPARE(titles(), (QStringList { "Office", "Halfway *", "Line Break *" }));
         for (QQuickItem *tile : cards())
             QVERIFY(find("deviceTitle", tile)->property("width").toDouble() > 0);
@@ -307,7 +328,7 @@ private Q_SLOTS:
         const Device other = nearbyDevice("Other", DeviceType::windows, "10.0.0.5");
         pair(sender);
         for (const Device &device : { sender, other })
-            container().nearbyDevices().registerDevice(device);
+            registerDevice(device);
         QTRY_VERIFY(card("Sender"));
         QVERIFY(waitForTask(container().server().startServer(QStringLiteral("Me"), 0)));
 
@@ -365,7 +386,7 @@ private Q_SLOTS:
 
         // The first card after a frame without cards takes the placeholder's place at once.
         QObject *switcher = find("placeholderSwitcher");
-        container().nearbyDevices().registerDevice(nearbyDevice("PC", DeviceType::windows, "10.0.0.4"));
+        registerDevice(nearbyDevice("PC", DeviceType::windows, "10.0.0.4"));
         QTRY_VERIFY(card("PC *"));
         QCOMPARE(switcher->property("height").toDouble(), 0.0);
 

@@ -3,10 +3,15 @@
 #include <QtTest>
 
 #include "DevicesPageFixture.h"
+#include "ListModelChanges.h"
 #include "TestInstance.h"
 #include "core/settings/SettingsNotifier.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "protocol/client/PeerClient.h"
+#include "ui/devices/PairedDeviceList.h"
+
+Q_DECLARE_METATYPE(QList<FavoriteDevice>)
 
 class TestDevicesPage : public QObject
 {
@@ -56,6 +61,67 @@ class TestDevicesPage : public QObject
 
 private slots:
     void cleanup() { f.stop(); }
+
+    // The page's list follows the store row by row: a record that comes, goes, changes or moves
+    // touches its own row only.
+    void pairedListFollowsTheStoreRowByRow_data()
+    {
+        QTest::addColumn<QList<FavoriteDevice>>("after");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("names");
+
+        const FavoriteDevice &alpha = threePeers[0];
+        const FavoriteDevice &beta = threePeers[1];
+        const FavoriteDevice &gamma = threePeers[2];
+        FavoriteDevice renamed = beta;
+        renamed.editedAlias = QStringLiteral("Office");
+        QTest::newRow("unchanged") << QList { alpha, beta, gamma } << QStringList()
+                                   << QStringList { "Alpha", "Beta", "Gamma" };
+        QTest::newRow("one added") << QList { alpha, beta, gamma, pairedPeer(QStringLiteral("Delta")) }
+                                   << QStringList { "+3" }
+                                   << QStringList { "Alpha", "Beta", "Gamma", "Delta" };
+        QTest::newRow("one deleted") << QList { alpha, gamma } << QStringList { "-1" }
+                                     << QStringList { "Alpha", "Gamma" };
+        QTest::newRow("one renamed") << QList { alpha, renamed, gamma } << QStringList { "~1:listItem" }
+                                     << QStringList { "Alpha", "Office", "Gamma" };
+        QTest::newRow("last to the top") << QList { gamma, alpha, beta } << QStringList { "2>0" }
+                                         << QStringList { "Gamma", "Alpha", "Beta" };
+        QTest::newRow("first to the end") << QList { beta, gamma, alpha } << QStringList { "1>0", "2>1" }
+                                          << QStringList { "Beta", "Gamma", "Alpha" };
+        QTest::newRow("an id twice: the first stays") << QList { alpha, beta, gamma,
+            renamed } << QStringList() << QStringList { "Alpha", "Beta", "Gamma" };
+    }
+    void pairedListFollowsTheStoreRowByRow()
+    {
+        QFETCH(QList<FavoriteDevice>, after);
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, names);
+        PairedDeviceList list;
+        list.setRecords(threePeers);
+        ListModelChanges changes(list);
+        list.setRecords(after);
+        QCOMPARE(changes.events, events);
+        QStringList shown;
+        for (int row = 0; row < list.rowCount(); ++row)
+            shown << list.index(row).data(PairedDeviceList::ListItemRole).toMap().value("name").toString();
+        QCOMPARE(shown, names);
+        QCOMPARE(list.count(), int(names.size()));
+    }
+
+    // A row moved on the page lands at once; the store catches up.
+    void aMovedRowLandsAtOnce()
+    {
+        PairedDeviceList list;
+        list.setRecords(threePeers);
+        ListModelChanges changes(list);
+        QVERIFY(list.moveRecord(0, 2));
+        QVERIFY(list.moveRecord(2, 0));
+        QVERIFY(!list.moveRecord(1, 1));
+        QVERIFY(!list.moveRecord(0, 3));
+        QCOMPARE(changes.events, (QStringList { "0>3", "2>0" }));
+        list.setRecords(threePeers);
+        QCOMPARE(changes.events.size(), 2);
+    }
 
     void withoutPairedDevicesShowsHeaderAndEmptyText()
     {
@@ -293,7 +359,7 @@ private slots:
         const std::shared_ptr<QObject> first = f.world->container->server().state()->httpServer;
         QTRY_COMPARE(
             f.find(QStringLiteral("thisDeviceAlias"))->property("text").toString(), QStringLiteral("Desk"));
-        f.world->container->nearbyDevices().registerDevice(
+        f.world->container->nearbyPresence().registerDevice(
             Device { .ip = "192.168.1.20", .port = 49283, .fingerprint = "ab", .alias = "Peer" });
         QVERIFY(!f.world->container->nearbyDevices().state().devices.empty());
         f.world->discovery.calls.clear();
@@ -326,7 +392,7 @@ private slots:
         QTcpServer taken;
         QVERIFY(taken.listen(QHostAddress::AnyIPv4, 0));
         f.start({}, { { "alias", "Desk" }, { "port", int(taken.serverPort()) } });
-        f.world->container->nearbyDevices().registerDevice(
+        f.world->container->nearbyPresence().registerDevice(
             Device { .ip = "192.168.1.20", .port = 49283, .fingerprint = "ab", .alias = "Peer" });
 
         renameTo(QStringLiteral("Laptop"));

@@ -4,13 +4,15 @@
 #include "IsolatedNamespace.h"
 #include "TcpRelay.h"
 #include "TestInstance.h"
+#include "discovery/DeviceChecks.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "protocol/client/PeerClient.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 
 // The checks against a real instance: Bob's server runs on port 50000 of this namespace, where
-// the test's interface carries 10.77.30.1; Alice asks with a nearby-devices holder on a clock the
-// test moves.
+// the test's interface carries 10.77.30.1; Alice asks with nearby devices of her own, on a clock
+// the test moves.
 namespace {
 
 const QString kBobIp = QStringLiteral("10.77.30.1");
@@ -29,6 +31,8 @@ class TestDeviceChecks : public QObject
     std::unique_ptr<TestInstance> m_alice;
     std::unique_ptr<ManualClock> m_clock;
     std::unique_ptr<NearbyDevicesNotifier> m_nearby;
+    std::unique_ptr<NearbyPresence> m_presence;
+    std::unique_ptr<DeviceChecks> m_checks;
     std::unique_ptr<LogRecorder> m_log;
 
     qsizetype hellosSent() const { return m_log->count("NearbyDevices", kSendingHello); }
@@ -68,14 +72,18 @@ private slots:
         m_alice
             = std::make_unique<TestInstance>(TestInstance::Options { .deviceName = QStringLiteral("Alice") });
         m_clock = std::make_unique<ManualClock>();
-        m_nearby = std::make_unique<NearbyDevicesNotifier>(
-            &m_alice->container().peerClient(), &alicePaired(), m_clock->function());
+        m_nearby = std::make_unique<NearbyDevicesNotifier>();
+        m_presence = std::make_unique<NearbyPresence>(*m_nearby, DiscoveryClock(m_clock->function()));
+        m_checks
+            = std::make_unique<DeviceChecks>(m_alice->container().peerClient(), alicePaired(), *m_presence);
         m_log = std::make_unique<LogRecorder>(QStringList { "NearbyDevices", "Network" });
     }
 
     void cleanup()
     {
         m_log.reset();
+        m_checks.reset();
+        m_presence.reset();
         m_nearby.reset();
         m_alice.reset();
         if (m_bob)
@@ -86,7 +94,7 @@ private slots:
     void helloRegistersBobAndFollowsHimInThePairedRecord()
     {
         pairAliceWithBob();
-        const std::optional<Device> bob = waitForTask(m_nearby->helloDevice(kBobIp, kBobPort));
+        const std::optional<Device> bob = waitForTask(m_checks->helloDevice(kBobIp, kBobPort));
         QVERIFY(bob);
         QCOMPARE(bob->fingerprint, m_bob->fingerprint());
         QCOMPARE(bob->alias, "Bob");
@@ -112,7 +120,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
 
-        const std::optional<Device> bob = waitForTask(m_nearby->helloDevice(kBobIp, kBobPort));
+        const std::optional<Device> bob = waitForTask(m_checks->helloDevice(kBobIp, kBobPort));
         QVERIFY(bob);
         QVERIFY(m_nearby->knowsIp(kBobIp));
         QCOMPARE(alicePaired().findByFingerprint(m_bob->fingerprint())->ip, "10.77.30.99");
@@ -137,11 +145,11 @@ private slots:
 
         std::optional<Device> answer;
         if (operation == "hello")
-            answer = waitForTask(m_nearby->helloDevice(kBobIp, kForwardedPort));
+            answer = waitForTask(m_checks->helloDevice(kBobIp, kForwardedPort));
         else if (operation == "query")
-            answer = waitForTask(m_nearby->queryDevice(kBobIp, kForwardedPort));
+            answer = waitForTask(m_checks->queryDevice(kBobIp, kForwardedPort));
         else
-            waitForTask(m_nearby->probeBack(kBobIp, kForwardedPort));
+            waitForTask(m_checks->probeBack(kBobIp, kForwardedPort));
         QVERIFY(relay.connections() > 0);
 
         if (answer)
@@ -156,8 +164,8 @@ private slots:
 
     void concurrentHellosJoinTheRunningOne()
     {
-        QCoro::Task<std::optional<Device>> first = m_nearby->helloDevice(kBobIp, kBobPort);
-        QCoro::Task<std::optional<Device>> second = m_nearby->helloDevice(kBobIp, kBobPort);
+        QCoro::Task<std::optional<Device>> first = m_checks->helloDevice(kBobIp, kBobPort);
+        QCoro::Task<std::optional<Device>> second = m_checks->helloDevice(kBobIp, kBobPort);
         const std::optional<Device> firstResult = waitForTask(std::move(first));
         const std::optional<Device> secondResult = waitForTask(std::move(second));
         QVERIFY(firstResult);
@@ -182,24 +190,24 @@ private slots:
             if (line.text == kSendingHello)
                 m_clock->advanceSeconds(3);
         };
-        QVERIFY(waitForTask(m_nearby->helloDevice(kBobIp, kBobPort)));
+        QVERIFY(waitForTask(m_checks->helloDevice(kBobIp, kBobPort)));
         QVERIFY(m_clock->now == start + std::chrono::seconds(3));
         m_log->onLine = nullptr;
 
         m_clock->now = start + std::chrono::milliseconds(sinceStartMs);
-        const std::optional<Device> again = waitForTask(m_nearby->helloDevice(kBobIp, kBobPort));
+        const std::optional<Device> again = waitForTask(m_checks->helloDevice(kBobIp, kBobPort));
         QCOMPARE(again, m_nearby->deviceAt(kBobIp));
         QCOMPARE(hellosSent(), hellos);
     }
 
     void cachedAnswerChecksTheExpectedFingerprint()
     {
-        QVERIFY(waitForTask(m_nearby->helloDevice(kBobIp, kBobPort)));
+        QVERIFY(waitForTask(m_checks->helloDevice(kBobIp, kBobPort)));
         const QString bob = m_bob->fingerprint();
 
         QCOMPARE(
-            waitForTask(m_nearby->helloDevice(kBobIp, kBobPort, bob.toUpper())), m_nearby->deviceAt(kBobIp));
-        QCOMPARE(waitForTask(m_nearby->helloDevice(kBobIp, kBobPort, QStringLiteral("ffff"))), std::nullopt);
+            waitForTask(m_checks->helloDevice(kBobIp, kBobPort, bob.toUpper())), m_nearby->deviceAt(kBobIp));
+        QCOMPARE(waitForTask(m_checks->helloDevice(kBobIp, kBobPort, QStringLiteral("ffff"))), std::nullopt);
         QCOMPARE(networkLines().count(
                      "[TCP] Ignored cached device fingerprint mismatch from 10.77.30.1: expected ffff, got "
                      + bob),
@@ -212,8 +220,8 @@ private slots:
     void helloToAnotherPortThanTheRegisteredOneIsSent()
     {
         TcpRelay relay(kForwardedPort, kBobPort);
-        QVERIFY(waitForTask(m_nearby->helloDevice(kBobIp, kForwardedPort)));
-        QVERIFY(waitForTask(m_nearby->helloDevice(kBobIp, kForwardedPort)));
+        QVERIFY(waitForTask(m_checks->helloDevice(kBobIp, kForwardedPort)));
+        QVERIFY(waitForTask(m_checks->helloDevice(kBobIp, kForwardedPort)));
         QCOMPARE(hellosSent(), 2);
     }
 
@@ -231,13 +239,13 @@ private slots:
         // Nothing listens there.
         const qint64 closedPort = kBobPort + 1;
         if (together) {
-            QCoro::Task<std::optional<Device>> first = m_nearby->helloDevice(kBobIp, closedPort);
-            QCoro::Task<std::optional<Device>> second = m_nearby->helloDevice(kBobIp, closedPort);
+            QCoro::Task<std::optional<Device>> first = m_checks->helloDevice(kBobIp, closedPort);
+            QCoro::Task<std::optional<Device>> second = m_checks->helloDevice(kBobIp, closedPort);
             QCOMPARE(waitForTask(std::move(first)), std::nullopt);
             QCOMPARE(waitForTask(std::move(second)), std::nullopt);
         } else {
-            QCOMPARE(waitForTask(m_nearby->helloDevice(kBobIp, closedPort)), std::nullopt);
-            QCOMPARE(waitForTask(m_nearby->helloDevice(kBobIp, closedPort)), std::nullopt);
+            QCOMPARE(waitForTask(m_checks->helloDevice(kBobIp, closedPort)), std::nullopt);
+            QCOMPARE(waitForTask(m_checks->helloDevice(kBobIp, closedPort)), std::nullopt);
         }
         QCOMPARE(m_log->count("NearbyDevices", kSendingHello), hellos);
         QVERIFY(!m_nearby->knowsIp(kBobIp));
@@ -254,17 +262,17 @@ private slots:
     {
         // Bob answers on every address of this namespace, loopback included.
         QFETCH(QString, ip);
-        QCOMPARE(waitForTask(m_nearby->helloDevice(ip, kBobPort)), std::nullopt);
+        QCOMPARE(waitForTask(m_checks->helloDevice(ip, kBobPort)), std::nullopt);
         QVERIFY(m_log->lines("NearbyDevices").filter("Sending /HELLO").isEmpty());
         QVERIFY(m_nearby->state().devices.empty());
     }
 
     void checkDeviceLeavesRegistrationToTheCaller()
     {
-        const auto [ip, bob] = waitForTask(m_nearby->checkDevice(kBobIp, kBobPort, m_bob->fingerprint()));
+        const auto [ip, bob] = waitForTask(m_checks->checkDevice(kBobIp, kBobPort, m_bob->fingerprint()));
         QCOMPARE(ip, kBobIp);
         QVERIFY(bob);
-        const auto [sameIp, impostor] = waitForTask(m_nearby->checkDevice(kBobIp, kBobPort, "ffff"));
+        const auto [sameIp, impostor] = waitForTask(m_checks->checkDevice(kBobIp, kBobPort, "ffff"));
         QCOMPARE(sameIp, kBobIp);
         QCOMPARE(impostor, std::nullopt);
         QVERIFY(!m_nearby->knowsIp(kBobIp));
@@ -273,13 +281,13 @@ private slots:
 
     void refreshKeepsOrDropsTheDevice()
     {
-        const Device bob = *waitForTask(m_nearby->helloDevice(kBobIp, kBobPort));
-        QVERIFY(waitForTask(m_nearby->refreshDevice(bob)));
+        const Device bob = *waitForTask(m_checks->helloDevice(kBobIp, kBobPort));
+        QVERIFY(waitForTask(m_checks->refreshDevice(bob)));
         QVERIFY(m_nearby->knowsIp(kBobIp));
 
         m_bob->stopServer();
         m_log->clear();
-        QVERIFY(!waitForTask(m_nearby->refreshDevice(bob)));
+        QVERIFY(!waitForTask(m_checks->refreshDevice(bob)));
         QVERIFY(!m_nearby->knowsIp(kBobIp));
         QVERIFY(networkLines().filter("Bob").isEmpty());
     }
@@ -287,13 +295,13 @@ private slots:
     void probeBackAsksNothingOfAKnownAddress()
     {
         const Device stranger = nearbyDevice(kBobIp, "0123", "Someone");
-        m_nearby->registerDevice(stranger);
-        waitForTask(m_nearby->probeBack(kBobIp, kBobPort));
+        m_presence->registerDevice(stranger);
+        waitForTask(m_checks->probeBack(kBobIp, kBobPort));
         QCOMPARE(m_log->count("NearbyDevices", "Requesting 10.77.30.1"), 0);
         QCOMPARE(m_nearby->deviceAt(kBobIp), stranger);
 
-        m_nearby->removeDevice(kBobIp);
-        waitForTask(m_nearby->probeBack(kBobIp, kBobPort));
+        m_presence->removeDevice(kBobIp);
+        waitForTask(m_checks->probeBack(kBobIp, kBobPort));
         QCOMPARE(m_log->count("NearbyDevices", "Requesting 10.77.30.1"), 1);
         QCOMPARE(m_nearby->deviceAt(kBobIp)->fingerprint, m_bob->fingerprint());
     }

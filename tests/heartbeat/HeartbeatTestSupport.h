@@ -1,8 +1,8 @@
 #pragma once
 
-// A heartbeat over a real nearby-devices holder, with a clock the test moves and info checks whose
-// answers the test decides per address (each check yields to the event loop once, as a request
-// would). Records which addresses were asked, in order.
+// A heartbeat over real nearby devices and their presence bookkeeping, with a clock the test moves
+// and info checks whose answers the test decides per address (each check yields to the event loop
+// once, as a request would). Records which addresses were asked, in order.
 
 #include <QCoro/QCoroTimer>
 #include <QHash>
@@ -12,6 +12,7 @@
 #include "../devices/DevicesTestSupport.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 
 // No timer tick during a test unless the test asks for one.
 inline HeartbeatOptions quietHeartbeatOptions(int batchSize = 8)
@@ -27,8 +28,8 @@ class HeartbeatRig
 {
 public:
     explicit HeartbeatRig(HeartbeatOptions options = quietHeartbeatOptions())
-        : nearby(nullptr, nullptr, clock.function())
-        , heartbeat(nearby, links(), options)
+        : presence(nearby, DiscoveryClock(clock.function()))
+        , heartbeat(presence, links(), options)
     { }
 
     static ServerState runningServer()
@@ -44,7 +45,15 @@ public:
     {
         const DiscoveryTime now = clock.now;
         clock.now = now - std::chrono::seconds(ageSeconds);
-        nearby.registerDevice(device);
+        presence.registerDevice(device);
+        clock.now = now;
+    }
+    // A sighting of the fingerprint `ageSeconds` ago.
+    void sightAgo(const QString &fingerprint, PresenceSource source, qint64 ageSeconds)
+    {
+        const DiscoveryTime now = clock.now;
+        clock.now = now - std::chrono::seconds(ageSeconds);
+        presence.markPresence(fingerprint, source);
         clock.now = now;
     }
 
@@ -66,6 +75,7 @@ public:
     ManualClock clock;
     NetworkLogCapture log;
     NearbyDevicesNotifier nearby;
+    NearbyPresence presence;
     std::optional<ServerState> server = runningServer();
     QSet<QString> outgoingTargets;
     bool quickScanRunning = false;

@@ -21,8 +21,10 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLog.h"
 #include "core/state/NetworkLogNotifier.h"
+#include "discovery/DiscoveryManager.h"
 #include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 
 namespace {
 
@@ -67,6 +69,8 @@ int main(int argc, char **argv)
             say(QStringLiteral("log ") + log.state().last().log);
     });
     NearbyDevicesNotifier &nearby = container.nearbyDevices();
+    // Its bookkeeping comes with the heartbeat, which runs from here on.
+    NearbyPresence &presence = container.nearbyPresence();
     QObject::connect(&nearby, &NearbyDevicesNotifier::stateChanged, [&nearby] {
         QStringList devices;
         for (const auto &[ip, device] : nearby.state().devices)
@@ -82,7 +86,7 @@ int main(int argc, char **argv)
     }
     say(QStringLiteral("ready %1 %2").arg(instance.fingerprint()).arg(instance.port()));
 
-    MulticastDiscovery &multicast = container.multicastDiscovery();
+    MulticastDiscovery &multicast = container.discoveryManager().multicast();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
     auto handle = [&](const QString &line) {
@@ -105,7 +109,7 @@ int main(int argc, char **argv)
             *offsetSeconds += words.value(1).toLongLong();
             say(QStringLiteral("advanced ") + words.value(1));
         } else if (command == QLatin1String("presence")) {
-            const std::optional<PresenceRecord> record = nearby.presenceOf(words.value(1));
+            const std::optional<PresenceRecord> record = presence.presenceOf(words.value(1));
             say(record ? QStringLiteral("presence %1 udp=%2 failures=%3")
                              .arg(words.value(1))
                              .arg(record->lastUdpSighting ? 1 : 0)

@@ -15,6 +15,7 @@
 #include "../devices/DevicesTestSupport.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 
 namespace {
 
@@ -70,12 +71,13 @@ private slots:
         const QDateTime wallBefore = QDateTime::currentDateTimeUtc();
         const auto monotonicBefore = std::chrono::steady_clock::now();
 
-        NearbyDevicesNotifier nearby(nullptr, nullptr);
+        NearbyDevicesNotifier nearby;
+        NearbyPresence presence(nearby);
         HeartbeatOptions quiet;
         quiet.interval = std::chrono::hours(1);
-        Heartbeat heartbeat(nearby, HeartbeatLinks {}, quiet);
+        Heartbeat heartbeat(presence, HeartbeatLinks {}, quiet);
         const Device desk = nearbyDevice(QStringLiteral("10.0.0.5"), QStringLiteral("fp5"));
-        nearby.registerDevice(desk);
+        presence.registerDevice(desk);
 
         wallOffsetSeconds += wallShift;
         monotonicOffsetSeconds += elapsed;

@@ -10,10 +10,11 @@
 #include "../devices/DevicesTestSupport.h"
 #include "NeighbourNamespace.h"
 #include "TestInstance.h"
-#include "app/DiscoveryWiring.h"
 #include "core/settings/SettingsNotifier.h"
+#include "discovery/DeviceChecks.h"
 #include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "discovery/multicast/MulticastSocket.h"
 
 namespace {
@@ -96,6 +97,7 @@ class TestMulticast : public QObject
     AppContainer &alice() { return m_alice->container(); }
     AppContainer &bob() { return m_bob->container(); }
     NearbyDevicesNotifier &aliceNearby() { return alice().nearbyDevices(); }
+    NearbyPresence &alicePresence() { return alice().nearbyPresence(); }
 
     QStringList linesTagged(QLatin1String tag) const
     {
@@ -190,9 +192,16 @@ private Q_SLOTS:
     void init()
     {
         m_clock = ManualClock();
-        m_multicast = std::make_unique<MulticastDiscovery>(alice().settings(), alice().security(),
-            aliceNearby(), multicastLinks(alice()), DiscoveryClock(m_clock.function()));
-        aliceNearby().clearDevices();
+        m_multicast = std::make_unique<MulticastDiscovery>(
+            MulticastDiscoveryParts {
+                .settings = alice().settings(),
+                .security = alice().security(),
+                .server = alice().server(),
+                .presence = alicePresence(),
+                .checks = alice().deviceChecks(),
+            },
+            DiscoveryClock(m_clock.function()));
+        alicePresence().clearDevices();
         m_log.clear();
     }
 
@@ -257,8 +266,9 @@ private Q_SLOTS:
         payload.replace("<own>", m_alice->fingerprint().toLatin1());
         waitForTask(m_multicast->startListener());
         QVERIFY(m_multicast->isListening());
-        aliceNearby().registerDevice(nearbyDevice(kNeighbourIp, kCarolFingerprint, QStringLiteral("Carol")));
-        aliceNearby().registerDevice(
+        alicePresence().registerDevice(
+            nearbyDevice(kNeighbourIp, kCarolFingerprint, QStringLiteral("Carol")));
+        alicePresence().registerDevice(
             nearbyDevice(kNeighbourPublicIp, kDaveFingerprint, QStringLiteral("Dave")));
         m_log.clear();
 
@@ -274,7 +284,7 @@ private Q_SLOTS:
                 !linesTagged(QLatin1String("[TCP] Failed /HELLO to ")).filter(kNeighbourIp).isEmpty());
         else
             QCOMPARE(linesTagged(QLatin1String("[TCP] Sending /HELLO")), QStringList());
-        const std::optional<PresenceRecord> record = aliceNearby().presenceOf(kCarolFingerprint);
+        const std::optional<PresenceRecord> record = alicePresence().presenceOf(kCarolFingerprint);
         QVERIFY(!record || !record->lastUdpSighting);
     }
 
@@ -290,7 +300,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, bobsFingerprint);
         waitForTask(m_multicast->startListener());
-        bob().nearbyDevices().clearDevices();
+        bob().nearbyPresence().clearDevices();
         const QString announced = bobsFingerprint
             ? m_bob->fingerprint()
             : QStringLiteral("0123456789abcdef0123456789abcdef01234567");
@@ -305,8 +315,8 @@ private Q_SLOTS:
         QTRY_VERIFY(udpLines().contains(line));
         if (bobsFingerprint) {
             // Both sides know each other, and only now does the sighting count.
-            QTRY_VERIFY(
-                aliceNearby().presenceOf(announced) && aliceNearby().presenceOf(announced)->lastUdpSighting);
+            QTRY_VERIFY(alicePresence().presenceOf(announced)
+                && alicePresence().presenceOf(announced)->lastUdpSighting);
             const std::optional<Device> seen = aliceNearby().deviceAt(kHereIp);
             QVERIFY(seen);
             QCOMPARE(seen->fingerprint, m_bob->fingerprint());
@@ -323,14 +333,15 @@ private Q_SLOTS:
                              .filter(QRegularExpression(QStringLiteral("Failed|mismatch")))
                              .isEmpty());
             QVERIFY(!aliceNearby().knowsIp(kHereIp));
-            QVERIFY(!aliceNearby().presenceOf(announced));
+            QVERIFY(!alicePresence().presenceOf(announced));
         }
     }
 
     void announcementsAreIgnoredWhileNoServerRuns()
     {
         waitForTask(m_multicast->startListener());
-        aliceNearby().registerDevice(nearbyDevice(kNeighbourIp, kCarolFingerprint, QStringLiteral("Carol")));
+        alicePresence().registerDevice(
+            nearbyDevice(kNeighbourIp, kCarolFingerprint, QStringLiteral("Carol")));
         m_alice->stopServer();
         m_log.clear();
         sendFrom(*m_neighbourSender, QByteArray("K10|") + kCarolFingerprint.toLatin1() + "|exit");
@@ -586,7 +597,8 @@ private Q_SLOTS:
         QVERIFY(!m_multicast->hasJoinedAny());
         QVERIFY(!waitForTask(m_multicast->stopListener()));
         // A stopped listener hears nothing.
-        aliceNearby().registerDevice(nearbyDevice(kNeighbourIp, kCarolFingerprint, QStringLiteral("Carol")));
+        alicePresence().registerDevice(
+            nearbyDevice(kNeighbourIp, kCarolFingerprint, QStringLiteral("Carol")));
         sendFrom(*m_neighbourSender, QByteArray("K10|") + kCarolFingerprint.toLatin1() + "|exit");
         QTest::qWait(200);
         QVERIFY(aliceNearby().knowsIp(kNeighbourIp));

@@ -58,7 +58,7 @@ private slots:
         QTest::newRow("record without any time: never seen") << -1 << 10 << -1 << true << true;
         QTest::newRow("last seen 601 s ago") << 601 << 10 << -1 << true << true;
         QTest::newRow("last seen 600 s ago, checked 10 s ago") << 600 << 10 << -1 << true << false;
-        QTest::newRow("never checked") << 5 << -1 << -1 << true << true;
+        QTest::newRow("sighted lately, never checked") << -1 << -1 << 100 << true << true;
         QTest::newRow("quiet, checked 29 s ago") << 5 << 29 << -1 << true << false;
         QTest::newRow("quiet, checked 30 s ago") << 5 << 30 << -1 << true << true;
         QTest::newRow("sighted, checked 179 s ago") << 5 << 179 << 100 << true << false;
@@ -78,14 +78,11 @@ private slots:
         const Device desk = deviceOf(5);
         if (contactAge >= 0)
             rig.registerAgo(desk, contactAge);
-        if (hasRecord) {
-            PresenceRecord &record = rig.nearby.presenceRecord(desk.fingerprint);
-            const DiscoveryTime now = rig.clock.now;
-            record.lastHeartbeat
-                = heartbeatAge >= 0 ? std::optional(now - std::chrono::seconds(heartbeatAge)) : std::nullopt;
-            if (udpSightingAge >= 0)
-                record.lastUdpSighting = now - std::chrono::seconds(udpSightingAge);
-        }
+        if (udpSightingAge >= 0)
+            rig.sightAgo(desk.fingerprint, PresenceSource::udp, udpSightingAge);
+        if (heartbeatAge >= 0)
+            rig.presence.markCheckStarted(desk.fingerprint, rig.clock.secondsAgo(heartbeatAge));
+        QCOMPARE(rig.presence.presenceOf(desk.fingerprint).has_value(), hasRecord);
         QCOMPARE(rig.heartbeat.isHeartbeatDue(desk, rig.clock.now), due);
     }
 
@@ -116,7 +113,7 @@ private slots:
         const Device desk = deviceOf(5);
         rig.registerAgo(desk, 200);
         if (sighted)
-            rig.nearby.markPresence(desk.fingerprint, PresenceSource::udp);
+            rig.presence.markPresence(desk.fingerprint, PresenceSource::udp);
         if (answers)
             rig.answering.insert(desk.ip);
         rig.log.clear();
@@ -125,7 +122,7 @@ private slots:
         QCOMPARE(rig.asked, QStringList { desk.ip });
         QCOMPARE(rig.addresses(), afterFirstPass);
         if (!afterFirstPass.isEmpty()) {
-            const PresenceRecord record = *rig.nearby.presenceOf(desk.fingerprint);
+            const PresenceRecord record = *rig.presence.presenceOf(desk.fingerprint);
             QCOMPARE(record.failures, answers ? 0 : 1);
             QCOMPARE(record.lastHeartbeat, rig.clock.now);
         }
@@ -145,7 +142,7 @@ private slots:
         QTRY_COMPARE(rig.asked.size(), 1);
         // Another peer answers a hello at that address while the check of the old one runs.
         const Device newcomer = nearbyDevice(ipOf(5), QStringLiteral("other"), QStringLiteral("Laptop"));
-        rig.nearby.registerDevice(newcomer);
+        rig.presence.registerDevice(newcomer);
         rig.log.clear();
         rig.holdChecks = false;
         QCoro::waitFor(rig.heartbeat.waitForRunningPass());
@@ -170,8 +167,8 @@ private slots:
         HeartbeatRig rig;
         const Device old = deviceOf(7);
         rig.registerAgo(old, 700);
-        rig.nearby.presenceRecord(old.fingerprint).lastUdpSighting = rig.clock.secondsAgo(650);
-        rig.nearby.addPendingFingerprint(old.fingerprint);
+        rig.sightAgo(old.fingerprint, PresenceSource::udp, 650);
+        rig.presence.markPending(old.fingerprint);
         if (busyBy == QLatin1String("outgoing"))
             rig.outgoingTargets.insert(old.fingerprint);
         if (busyBy.startsWith(QLatin1String("incoming"))) {
@@ -188,9 +185,9 @@ private slots:
         // A busy device is never asked, however old; a stale one is dropped before the checks.
         QCOMPARE(rig.asked, QStringList());
         QCOMPARE(rig.nearby.knowsIp(old.ip), !pruned);
-        QCOMPARE(rig.nearby.presenceOf(old.fingerprint).has_value(), !pruned);
-        QCOMPARE(rig.nearby.pendingFingerprints().contains(old.fingerprint), !pruned);
-        QCOMPARE(rig.nearby.lastSuccessAt(old.ip).has_value(), !pruned);
+        QCOMPARE(rig.presence.presenceOf(old.fingerprint).has_value(), !pruned);
+        QCOMPARE(rig.presence.pendingFingerprints().contains(old.fingerprint), !pruned);
+        QCOMPARE(rig.presence.lastSuccessAt(old.ip).has_value(), !pruned);
         QCOMPARE(rig.log.lines(), QStringList());
     }
 
@@ -234,7 +231,7 @@ private slots:
         for (int host = 31; host < 31 + pendingCount; ++host) {
             // Pending devices were checked a moment ago: only the mark puts them in the batch.
             rig.registerAgo(deviceOf(host), 1);
-            rig.nearby.addPendingFingerprint(fingerprintOf(host));
+            rig.presence.markPending(fingerprintOf(host));
             rig.answering.insert(ipOf(host));
         }
         rig.runPass();
@@ -244,7 +241,7 @@ private slots:
         rig.runPass();
         QCOMPARE(rig.asked, secondPass);
         // Answers cleared the pending marks.
-        QVERIFY(rig.nearby.pendingFingerprints().isEmpty());
+        QVERIFY(rig.presence.pendingFingerprints().isEmpty());
     }
 
     void noPassWhile_data()
@@ -282,11 +279,11 @@ private slots:
         // Each pass ends at once and arms the short re-check again.
         QTRY_VERIFY(passes.size() >= 3);
         QCOMPARE(rig.asked, QStringList());
-        QVERIFY(rig.nearby.isRecheckScheduled());
+        QVERIFY(rig.heartbeat.isRecheckScheduled());
         rig.nearby.setScanning(false);
         QTRY_COMPARE(rig.asked, QStringList { ipOf(5) });
-        QTRY_VERIFY(rig.nearby.pendingFingerprints().isEmpty());
-        QVERIFY(!rig.nearby.isRecheckScheduled());
+        QTRY_VERIFY(rig.presence.pendingFingerprints().isEmpty());
+        QVERIFY(!rig.heartbeat.isRecheckScheduled());
     }
 
     void aTickDuringAPassStartsNoSecondOne()
@@ -300,11 +297,11 @@ private slots:
         QTRY_COMPARE(rig.asked, QStringList { ipOf(5) });
         // Nothing pending: a tick changes nothing.
         rig.heartbeat.scheduleHeartbeat();
-        QVERIFY(!rig.nearby.isRecheckScheduled());
+        QVERIFY(!rig.heartbeat.isRecheckScheduled());
         // Pending work: the tick arms the re-check instead of a second pass.
-        rig.nearby.addPendingFingerprint(fingerprintOf(6));
+        rig.presence.markPending(fingerprintOf(6));
         rig.heartbeat.scheduleHeartbeat();
-        QVERIFY(rig.nearby.isRecheckScheduled());
+        QVERIFY(rig.heartbeat.isRecheckScheduled());
         QCOMPARE(rig.asked, QStringList { ipOf(5) });
         rig.holdChecks = false;
         QCoro::waitFor(rig.heartbeat.waitForRunningPass());
@@ -335,20 +332,20 @@ private slots:
         HeartbeatRig rig(quietHeartbeatOptions(1));
         for (int host : { 5, 6, 7 }) {
             rig.registerAgo(deviceOf(host), 100);
-            rig.nearby.markPresence(fingerprintOf(host), PresenceSource::mdns);
-            rig.nearby.presenceRecord(fingerprintOf(host)).lastHeartbeat = rig.clock.secondsAgo(200);
+            rig.presence.markPresence(fingerprintOf(host), PresenceSource::mdns);
+            rig.presence.markCheckStarted(fingerprintOf(host), rig.clock.secondsAgo(200));
             rig.answering.insert(ipOf(host));
         }
-        rig.nearby.markPresence(QStringLiteral("unknown"), PresenceSource::mdns);
+        rig.presence.markPresence(QStringLiteral("unknown"), PresenceSource::mdns);
         rig.heartbeat.handleMdnsLost(fingerprint, ip, port);
         if (!asked.isEmpty()) {
             QVERIFY(rig.heartbeat.isPassRunning());
             QCoro::waitFor(rig.heartbeat.waitForRunningPass());
-            QVERIFY(!rig.nearby.presenceOf(fingerprintOf(7))->lastMdnsSighting);
-            QVERIFY(rig.nearby.presenceOf(fingerprintOf(6))->lastMdnsSighting);
+            QVERIFY(!rig.presence.presenceOf(fingerprintOf(7))->lastMdnsSighting);
+            QVERIFY(rig.presence.presenceOf(fingerprintOf(6))->lastMdnsSighting);
         } else {
             QVERIFY(!rig.heartbeat.isPassRunning());
-            QVERIFY(!rig.nearby.presenceOf(QStringLiteral("unknown"))->lastMdnsSighting);
+            QVERIFY(!rig.presence.presenceOf(QStringLiteral("unknown"))->lastMdnsSighting);
         }
         QCOMPARE(rig.asked, asked);
     }

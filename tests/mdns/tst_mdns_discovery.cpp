@@ -7,8 +7,10 @@
 #include "TaskWait.h"
 #include "TestInstance.h"
 #include "core/settings/SettingsNotifier.h"
+#include "discovery/DiscoveryManager.h"
 #include "discovery/MdnsDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "discovery/avahi/AvahiServicePublisher.h"
 
@@ -27,8 +29,9 @@ struct Instance
     }
 
     AppContainer &container() { return instance.container(); }
-    MdnsDiscovery &mdns() { return container().mdnsDiscovery(); }
+    MdnsDiscovery &mdns() { return container().discoveryManager().mdns(); }
     NearbyDevicesNotifier &nearby() { return container().nearbyDevices(); }
+    NearbyPresence &presence() { return container().nearbyPresence(); }
 
     TestInstance instance;
 };
@@ -133,7 +136,7 @@ private slots:
         QCOMPARE(device->ip, kLinkIp);
         QCOMPARE(device->port, bobPort);
         QCOMPARE(device->alias, QStringLiteral("Bob"));
-        const std::optional<PresenceRecord> presence = alice.nearby().presenceOf(bobFingerprint);
+        const std::optional<PresenceRecord> presence = alice.presence().presenceOf(bobFingerprint);
         QVERIFY(presence && presence->lastMdnsSighting);
 
         // The service is resolved once per interface (the link and loopback): one hello for all.

@@ -5,6 +5,7 @@
 #include "MdnsTestSupport.h"
 #include "TaskWait.h"
 #include "TestInstance.h"
+#include "discovery/DiscoveryManager.h"
 #include "discovery/MdnsDiscovery.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "protocol/client/PeerClient.h"
@@ -25,7 +26,7 @@ private slots:
         LogCapture log;
         TestInstance alice({ .deviceName = QStringLiteral("Alice") });
         waitForTask(alice.container().networkInfo().refresh());
-        MdnsDiscovery &mdns = alice.container().mdnsDiscovery();
+        MdnsDiscovery &mdns = alice.container().discoveryManager().mdns();
 
         // The server's start asks for advertising and browsing.
         QVERIFY(alice.startServer());

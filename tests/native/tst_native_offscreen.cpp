@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/platform/native/NativeHost.h"
 #include "core/platform/native/NativeHostError.h"
+#include "core/platform/native/ScreenCapture.h"
 
 // Where no display server can be asked for pixels, every capture fails and says why.
 class TestNativeOffscreen : public QObject
@@ -35,10 +35,9 @@ private slots:
         QFETCH(int, modeOrMonitor);
         QFETCH(bool, includeCursor);
         const QString path = m_dir.filePath(QStringLiteral("capture.png"));
-        const NativeHost host;
         auto run = [&]() -> QCoro::Task<QString> {
             try {
-                co_await host.captureScreen(path, includeCursor, modeOrMonitor);
+                co_await captureScreen(path, includeCursor, modeOrMonitor);
                 co_return QString();
             } catch (const NativeHostError &error) {
                 co_return error.message();

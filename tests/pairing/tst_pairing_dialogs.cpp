@@ -12,6 +12,7 @@
 #include "QmlTestHarness.h"
 #include "TestInstance.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "protocol/client/PeerClient.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/pairing/PairingToken.h"
@@ -214,7 +215,7 @@ private Q_SLOTS:
             .ip = QStringLiteral("10.0.0.2"),
             .port = 50000,
             .alias = QStringLiteral("Half") }));
-        NearbyDevicesNotifier &nearby = m_world->container->nearbyDevices();
+        NearbyPresence &nearby = m_world->container->nearbyPresence();
         nearby.registerDevice(
             nearbyDevice(QStringLiteral("10.0.0.1"), QStringLiteral("paired"), QStringLiteral("Paired")));
         nearby.registerDevice(

@@ -10,6 +10,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NoticeCenter.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "protocol/client/PeerClient.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
 #include "protocol/pairing/PairingApprover.h"
@@ -42,7 +43,7 @@ class TestPairingPages : public QObject
     // Bob's pairing request page once it shows.
     QQuickItem *askThroughTheDialog()
     {
-        m_alice->container().nearbyDevices().registerDevice(m_bob->device());
+        m_alice->container().nearbyPresence().registerDevice(m_bob->device());
         QObject *dialog = openPairDialog();
         if (!dialog)
             return nullptr;
@@ -212,7 +213,7 @@ private Q_SLOTS:
     void blockedRequestsDoNotShowThePage()
     {
         m_bob->container().settings().setBlockUnpaired(true);
-        m_alice->container().nearbyDevices().registerDevice(m_bob->device());
+        m_alice->container().nearbyPresence().registerDevice(m_bob->device());
         QVERIFY(openPairDialog());
         QTRY_VERIFY_WITH_TIMEOUT(m_alice->shown("unpairedDevice0"), 5000);
         QVERIFY(m_alice->h->click(m_alice->find("unpairedDevice0")));

@@ -5,7 +5,6 @@
 #include "core/platform/Delay.h"
 #include "core/platform/DeviceName.h"
 #include "core/platform/Platform.h"
-#include "core/platform/RunElevated.h"
 #include "gallery/GalleryDirectory.h"
 
 class TestPlatform : public QObject
@@ -17,8 +16,6 @@ private slots:
     {
         QCOMPARE(currentPlatform(), TargetPlatform::linux);
         QVERIFY(isDesktop());
-        QVERIFY(!isMobile());
-        QVERIFY(!isApple());
         QVERIFY(checkPlatform({ TargetPlatform::windows, TargetPlatform::linux }));
         QVERIFY(!checkPlatform({ TargetPlatform::android, TargetPlatform::iOS, TargetPlatform::macOS }));
         QVERIFY(!checkPlatform({}));
@@ -50,23 +47,6 @@ private slots:
         timer.start();
         waitForTask(delayMillis(50));
         QVERIFY(timer.elapsed() >= 45);
-    }
-
-    void elevatedCommandsAreJoinedIntoOneWindow()
-    {
-        QCOMPARE(elevatedProgram(), QStringLiteral("powershell"));
-        QCOMPARE(elevatedArguments({ QStringLiteral("A"), QStringLiteral("B") }),
-            (QStringList { QStringLiteral("-Command"),
-                QStringLiteral("Start-Process -Verb RunAs cmd.exe -Args '/c', 'A & B & echo. & pause'") }));
-    }
-
-    void elevationWithoutItsProgramIsLoggedNotRaised()
-    {
-        // There is no elevating program on this system: the failure is a WARNING, not an error.
-        MessageRecorder recorder("CmdHelper");
-        waitForTask(runElevated({ QStringLiteral("echo hi") }));
-        QCOMPARE(recorder.warnings().size(), 1);
-        QVERIFY(recorder.warnings().first().startsWith(QStringLiteral("Could not run command as admin")));
     }
 
     void applicationFolderFollowsXdgDataHome()

@@ -5,7 +5,7 @@
 #include "TestInstance.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLogNotifier.h"
-#include "discovery/DeviceScanner.h"
+#include "discovery/DiscoveryManager.h"
 #include "discovery/MdnsDiscovery.h"
 #include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
@@ -67,14 +67,14 @@ private slots:
         settings.setMdnsScan(mdns);
         settings.setMulticastScan(multicast);
         QVERIFY(m_instance->startServer());
-        MdnsDiscovery &browser = container().mdnsDiscovery();
+        MdnsDiscovery &browser = container().discoveryManager().mdns();
         // The server's start browses when mDNS is on.
         QTRY_COMPARE(logLines(QStringLiteral("[mDNS] Browsing")), mdns ? 1 : 0);
         QCOMPARE(browser.isBrowsing(), mdns);
 
         QElapsedTimer elapsed;
         elapsed.start();
-        waitForTask(container().deviceScanner().smartScan(quick));
+        waitForTask(container().discoveryManager().smartScan(quick));
         // Coarse timers may fire up to 5 % early.
         QCOMPARE(elapsed.elapsed() >= 712, waits);
         QCOMPARE(logLines(QStringLiteral("[mDNS] Stopped browsing")), browseStops);
@@ -89,11 +89,11 @@ private slots:
         container().settings().setMdnsScan(false);
         container().settings().setMulticastScan(false);
         QVERIFY(m_instance->startServer());
-        MdnsDiscovery &browser = container().mdnsDiscovery();
+        MdnsDiscovery &browser = container().discoveryManager().mdns();
         QVERIFY(!browser.isBrowsing());
 
         container().settings().setMdnsScan(true);
-        waitForTask(container().deviceScanner().smartScan(true));
+        waitForTask(container().discoveryManager().smartScan(true));
         QTRY_VERIFY(browser.isBrowsing());
         QCOMPARE(logLines(QStringLiteral("[mDNS] Stopped browsing")), 0);
     }

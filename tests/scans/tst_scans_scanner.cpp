@@ -6,12 +6,16 @@
 #include "ScanTestNetwork.h"
 #include "TaskWait.h"
 #include "TestInstance.h"
+#include "app/DiscoveryOperations.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLogNotifier.h"
+#include "discovery/DeviceChecks.h"
 #include "discovery/DeviceScanner.h"
+#include "discovery/DiscoveryManager.h"
 #include "discovery/Heartbeat.h"
 #include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "discovery/ScanTargets.h"
 #include "protocol/pairing/PairedDevicesNotifier.h"
@@ -76,6 +80,8 @@ class TestScanner : public QObject
 
     AppContainer &self() { return m_self->container(); }
     NearbyDevicesNotifier &nearby() { return self().nearbyDevices(); }
+    NearbyPresence &presence() { return self().nearbyPresence(); }
+    DiscoveryManager &manager() { return self().discoveryManager(); }
     SettingsNotifier &settings() { return self().settings(); }
     qint64 peerPort() const { return m_peer->port(); }
     QString peerFingerprint() { return m_peer->fingerprint(); }
@@ -104,16 +110,16 @@ class TestScanner : public QObject
     // The peer as it describes itself when asked at `ip`.
     Device registerPeerAt(const QString &ip)
     {
-        const std::optional<Device> device = waitForTask(nearby().queryDevice(ip, peerPort()));
+        const std::optional<Device> device = waitForTask(self().deviceChecks().queryDevice(ip, peerPort()));
         if (!device)
             qFatal("the peer did not answer at %s", qPrintable(ip));
-        nearby().registerDevice(*device);
+        presence().registerDevice(*device);
         return *device;
     }
     // A device that used to be at `ip` and answers no more.
     void registerSilentDevice(const QString &ip, const QString &fingerprint)
     {
-        nearby().registerDevice(Device {
+        presence().registerDevice(Device {
             .ip = ip, .port = peerPort(), .fingerprint = fingerprint, .alias = QStringLiteral("Gone") });
     }
     void refreshAddresses() { waitForTask(self().networkInfo().refresh()); }
@@ -140,7 +146,7 @@ private slots:
         settings().setMulticastScan(false);
         settings().setMdnsScan(false);
         settings().setFullNetScan(false);
-        m_scanner = &self().deviceScanner();
+        m_scanner = &manager().scanner();
     }
 
     void cleanup()
@@ -310,7 +316,7 @@ private slots:
         QFETCH(bool, announced);
 
         QVERIFY(scantest::addAddress(QStringLiteral("10.77.30.10")));
-        MulticastDiscovery &udp = self().multicastDiscovery();
+        MulticastDiscovery &udp = manager().multicast();
         waitForTask(udp.sendAnnouncement({ .force = true }));
         const DiscoveryTime before = m_now;
         QCOMPARE(udp.lastAnnouncement(), before);
@@ -326,7 +332,7 @@ private slots:
         else if (caller == QStringLiteral("smartScan force"))
             waitForTask(m_scanner->smartScan(false, true));
         else
-            waitForTask(m_scanner->restartDiscovery());
+            waitForTask(manager().restartDiscovery());
         // Not waited for, but started within the scan: the time it stamps is already there.
         QCOMPARE(udp.lastAnnouncement(), announced ? m_now : before);
         waitForTask(udp.stopListener());
@@ -352,7 +358,7 @@ private slots:
         QFETCH(bool, restarted);
         QFETCH(bool, scanned);
 
-        MulticastDiscovery &udp = self().multicastDiscovery();
+        MulticastDiscovery &udp = manager().multicast();
         // A listener from before, which the restart replaces or stops.
         waitForTask(udp.startListener());
         QVERIFY(udp.isListening());
@@ -360,27 +366,32 @@ private slots:
         if (!serverRuns)
             m_self->stopServer();
 
-        QCOMPARE(waitForTask(m_scanner->restartDiscovery()), restarted);
+        QCOMPARE(waitForTask(manager().restartDiscovery()), restarted);
         QTRY_COMPARE(udp.isListening(), multicast);
         QCOMPARE(m_scanner->lastQuickScanEnd().has_value(), scanned);
         waitForTask(udp.stopListener());
     }
 
-    // The callers of the notifier reach the scanner.
-    void notifierForwardsToTheScanner()
+    // The shell's discovery calls, made on the container's manager, reach the scans.
+    void theShellsCallsReachTheScans()
     {
+        const DiscoveryOperations &discovery = self().discovery();
         settings().setMulticastScan(false);
-        QCOMPARE(waitForTask(nearby().restartDiscovery()), false);
+        QCOMPARE(waitForTask(discovery.restartDiscovery()), false);
         settings().setMulticastScan(true);
-        QCOMPARE(waitForTask(nearby().restartDiscovery()), true);
+        QCOMPARE(waitForTask(discovery.restartDiscovery()), true);
         QCOMPARE(m_scanner->lastQuickScanEnd(), m_now);
-        waitForTask(self().multicastDiscovery().stopListener());
+        waitForTask(manager().multicast().stopListener());
 
         registerSilentDevice(QStringLiteral("10.77.30.77"), QStringLiteral("00ff"));
-        waitForTask(nearby().scanDebounced());
+        waitForTask(discovery.scanDebounced(false));
         QVERIFY(nearby().knowsIp(QStringLiteral("10.77.30.77")));
-        waitForTask(nearby().scanDebounced(true));
+        waitForTask(discovery.scanDebounced(true));
         QVERIFY(!nearby().knowsIp(QStringLiteral("10.77.30.77")));
+        m_now += std::chrono::seconds(DeviceScanner::kQuickScanIntervalMs / 1000);
+        registerSilentDevice(QStringLiteral("10.77.30.78"), QStringLiteral("00fe"));
+        waitForTask(discovery.quickScan());
+        QVERIFY(!nearby().knowsIp(QStringLiteral("10.77.30.78")));
     }
 
     // --- smart scan ---------------------------------------------------------------------------

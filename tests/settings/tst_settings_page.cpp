@@ -7,6 +7,7 @@
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NoticeCenter.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ private slots:
         f.start({ { "port", 0 } });
         waitForTask(f.world->operations->startServerFromSettings());
         const std::shared_ptr<QObject> first = f.world->container->server().state()->httpServer;
-        f.world->container->nearbyDevices().registerDevice(
+        f.world->container->nearbyPresence().registerDevice(
             Device { .ip = "192.168.1.20", .port = 49283, .fingerprint = "ab", .alias = "Peer" });
         QVERIFY(!f.world->container->nearbyDevices().state().devices.empty());
 

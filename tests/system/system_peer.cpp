@@ -42,15 +42,14 @@
 #include "../support/PeerProcessHome.h"
 #include "app/AppContainer.h"
 #include "app/AppPreferences.h"
-#include "app/DiscoveryWiring.h"
 #include "core/settings/InitPreferences.h"
 #include "core/settings/PreferencesStore.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NetworkLogNotifier.h"
-#include "discovery/DeviceScanner.h"
+#include "discovery/DiscoveryManager.h"
 #include "discovery/Heartbeat.h"
-#include "discovery/MulticastDiscovery.h"
 #include "discovery/NearbyDevicesNotifier.h"
+#include "discovery/NearbyPresence.h"
 #include "discovery/NetworkInfoNotifier.h"
 #include "i18n/LocaleSettings.h"
 #include "protocol/client/PeerClient.h"
@@ -97,14 +96,14 @@ public:
         emitEvent(QStringLiteral("READY %1 %2")
                       .arg(m_container.security().state().certificateHash)
                       .arg(server->port));
-        co_await m_container.deviceScanner().smartScan(true);
+        co_await m_container.discoveryManager().smartScan(true);
         emitEvent(QStringLiteral("STARTED"));
     }
 
     void command(const QString &line)
     {
         if (line == QStringLiteral("scan")) {
-            forceSmartScan(m_container);
+            m_container.discoveryManager().forceSmartScan();
         } else if (line == QStringLiteral("verify")) {
             for (const auto &[ip, device] : m_container.nearbyDevices().state().devices)
                 verify(device);
@@ -122,7 +121,7 @@ public:
 
     QCoro::Task<void> quitTask()
     {
-        co_await m_container.multicastDiscovery().sendExitAnnouncement();
+        co_await m_container.discoveryManager().sendExitAnnouncement();
         QCoreApplication::exit(0);
     }
     void quit() { quitTask(); }
@@ -130,8 +129,9 @@ public:
 private:
     QCoro::Task<void> onNetworkStateChangedTask()
     {
-        if (!co_await m_container.nearbyDevices().restartDiscovery())
-            co_await m_container.nearbyDevices().scanDebounced();
+        DiscoveryManager &discovery = m_container.discoveryManager();
+        if (!co_await discovery.restartDiscovery())
+            co_await discovery.scanDebounced();
     }
     void onNetworkStateChanged() { onNetworkStateChangedTask(); }
 
@@ -153,9 +153,9 @@ private:
 
     void reportSightings()
     {
-        NearbyDevicesNotifier &nearby = m_container.nearbyDevices();
-        for (const auto &[ip, device] : nearby.state().devices) {
-            const std::optional<PresenceRecord> record = nearby.presenceOf(device.fingerprint);
+        const NearbyPresence &presence = m_container.nearbyPresence();
+        for (const auto &[ip, device] : m_container.nearbyDevices().state().devices) {
+            const std::optional<PresenceRecord> record = presence.presenceOf(device.fingerprint);
             if (!record)
                 continue;
             if (record->lastUdpSighting && !m_sightedByUdp.contains(device.fingerprint)) {

@@ -28,13 +28,3 @@ bool isDesktop()
 {
     return checkPlatform({ TargetPlatform::linux, TargetPlatform::windows, TargetPlatform::macOS });
 }
-
-bool isMobile()
-{
-    return checkPlatform({ TargetPlatform::android, TargetPlatform::iOS });
-}
-
-bool isApple()
-{
-    return checkPlatform({ TargetPlatform::iOS, TargetPlatform::macOS });
-}

@@ -11,5 +11,3 @@ TargetPlatform currentPlatform();
 bool checkPlatform(std::initializer_list<TargetPlatform> platforms);
 
 bool isDesktop();
-bool isMobile();
-bool isApple();

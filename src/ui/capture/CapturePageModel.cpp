@@ -1,20 +1,20 @@
 #include "ui/capture/CapturePageModel.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
-#include <QPointer>
 
 #include "app/AppContainer.h"
 #include "app/ShellOperations.h"
 #include "core/platform/Platform.h"
-#include "core/records/PeerText.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NoticeCenter.h"
 #include "discovery/DevicesViewNotifier.h"
+#include "protocol/capture/CaptureOperations.h"
 #include "protocol/capture/LocalCapture.h"
 #include "protocol/server/ServerNotifier.h"
 #include "protocol/transfer/TransferProgressNotifier.h"
 #include "ui/capture/IncomingTransferProgress.h"
-#include "ui/pairing/DeviceMaps.h"
 #include "ui/shell/QmlBridge.h"
 
 namespace {
@@ -24,35 +24,33 @@ std::optional<qint64> displayFromInt(int display)
     return display < 0 ? std::nullopt : std::optional<qint64>(display);
 }
 
-QVariantMap cardMap(const Device &device, const QList<FavoriteDevice> &paired)
+std::optional<FavoriteDevice> recordOf(const QList<FavoriteDevice> &paired, const QString &fingerprint)
 {
-    QVariantMap map = deviceToMap(device);
     const auto record = std::find_if(paired.cbegin(), paired.cend(),
-        [&](const FavoriteDevice &entry) { return entry.fingerprint == device.fingerprint; });
-    const bool hasRecord = record != paired.cend();
-    map.insert(QStringLiteral("hasRecord"), hasRecord);
-    map.insert(QStringLiteral("paired"), hasRecord && record->pairId.has_value());
-    map.insert(QStringLiteral("monitor"), hasRecord && record->monitor ? int(*record->monitor) : -1);
-    if (hasRecord)
-        map.insert(QStringLiteral("nameOverride"), shownName(*record));
-    return map;
+        [&](const FavoriteDevice &entry) { return entry.fingerprint == fingerprint; });
+    return record == paired.cend() ? std::nullopt : std::optional(*record);
 }
 
-QVariantList cardMaps(const QList<Device> &devices, const QList<FavoriteDevice> &paired)
+// The main list and "Show more" as one list, each section in the view's order.
+QList<NearbyDeviceRow> rowsOf(const DevicesView &view)
 {
-    QVariantList maps;
-    for (const Device &device : devices)
-        maps.append(cardMap(device, paired));
-    return maps;
+    QList<NearbyDeviceRow> rows;
+    for (const bool hidden : { false, true }) {
+        const QList<Device> &devices = hidden ? view.hidden : view.visible;
+        for (qsizetype i = 0; i < devices.size(); ++i)
+            rows.append({ devices[i], recordOf(view.paired, devices[i].fingerprint), hidden, int(i) });
+    }
+    return rows;
 }
 
 } // namespace
 
-CapturePageModel::CapturePageModel(DevicesViewNotifier &view, SettingsNotifier &settings,
-    const ServerNotifier &server, const TransferProgressNotifier &progress, NoticeCenter &notices,
-    const DeviceRawInfo &rawInfo, CapturePageLinks links, QObject *parent)
+CapturePageModel::CapturePageModel(DevicesViewNotifier &view, CaptureOperations &captureOperations,
+    SettingsNotifier &settings, const ServerNotifier &server, const TransferProgressNotifier &progress,
+    NoticeCenter &notices, const DeviceRawInfo &rawInfo, CapturePageLinks links, QObject *parent)
     : QObject(parent)
     , m_view(view)
+    , m_captureOperations(captureOperations)
     , m_settings(settings)
     , m_server(server)
     , m_progress(progress)
@@ -61,6 +59,9 @@ CapturePageModel::CapturePageModel(DevicesViewNotifier &view, SettingsNotifier &
     , m_links(std::move(links))
     , m_deviceName(settings.state().deviceName)
 {
+    // The sections live as long as the page's model; QML only looks at them.
+    QQmlEngine::setObjectOwnership(&m_visible, QQmlEngine::CppOwnership);
+    QQmlEngine::setObjectOwnership(&m_hidden, QQmlEngine::CppOwnership);
     connect(&view, &DevicesViewNotifier::stateChanged, this, &CapturePageModel::updateView);
     connect(&server, &ServerNotifier::stateChanged, this, &CapturePageModel::updateIncoming);
     connect(&progress, &TransferProgressNotifier::stateChanged, this, &CapturePageModel::updateIncoming);
@@ -86,8 +87,9 @@ CapturePageModel *CapturePageModel::create(QQmlEngine *, QJSEngine *jsEngine)
         return container.localCapture().captureThisDevice(mode, display);
     };
     links.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    return new CapturePageModel(container.devicesView(), container.settings(), container.server(),
-        container.transferProgress(), container.notices(), container.deviceRawInfo(), std::move(links));
+    return new CapturePageModel(container.devicesView(), container.captureOperations(), container.settings(),
+        container.server(), container.transferProgress(), container.notices(), container.deviceRawInfo(),
+        std::move(links));
 }
 
 QVariantList CapturePageModel::hiddenTypes() const
@@ -120,9 +122,7 @@ QUrl CapturePageModel::guideUrl()
 
 void CapturePageModel::updateView()
 {
-    const DevicesView &view = m_view.state();
-    m_visible = cardMaps(view.visible, view.paired);
-    m_hidden = cardMaps(view.hidden, view.paired);
+    m_devices.setRows(rowsOf(m_view.state()));
     Q_EMIT viewChanged();
 }
 
@@ -142,29 +142,16 @@ void CapturePageModel::updateIncoming()
     Q_EMIT incomingChanged();
 }
 
-void CapturePageModel::captureDevice(const QVariantMap &device, int display)
+void CapturePageModel::captureDevice(const QString &fingerprint, int display)
 {
-    const QString ip = device.value(QStringLiteral("ip")).toString();
-    const QString fingerprint = device.value(QStringLiteral("fingerprint")).toString();
-    const DevicesView &view = m_view.state();
-    for (const QList<Device> *list : { &view.visible, &view.hidden }) {
-        for (const Device &candidate : *list) {
-            if (candidate.ip == ip && candidate.fingerprint == fingerprint) {
-                m_view.captureDevice(candidate, displayFromInt(display));
-                return;
-            }
-        }
-    }
+    if (const std::optional<Device> device = m_devices.deviceByFingerprint(fingerprint))
+        m_captureOperations.captureDevice(*device, displayFromInt(display));
 }
 
 void CapturePageModel::setDisplay(const QString &fingerprint, int display)
 {
-    for (const FavoriteDevice &record : m_view.state().paired) {
-        if (record.fingerprint == fingerprint) {
-            m_view.setDisplay(record, displayFromInt(display));
-            return;
-        }
-    }
+    if (const std::optional<FavoriteDevice> record = recordOf(m_view.state().paired, fingerprint))
+        m_captureOperations.setDisplay(*record, displayFromInt(display));
 }
 
 bool CapturePageModel::toggleHiddenType(int deviceType)
@@ -222,13 +209,13 @@ void CapturePageModel::refresh()
 
 QCoro::Task<void> CapturePageModel::runRefresh()
 {
-    QPointer<CapturePageModel> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const auto scan = m_links.forceSmartScan;
     m_refreshing = true;
     Q_EMIT refreshingChanged();
     if (scan)
         co_await scan();
-    if (!self)
+    if (!alive)
         co_return;
     m_refreshing = false;
     Q_EMIT refreshingChanged();

@@ -8,18 +8,21 @@
 #include <QQmlEngine>
 #include <QUrl>
 #include <QVariantList>
-#include <QVariantMap>
 
+#include "core/async/Lifetime.h"
 #include "core/state/DeviceRawInfo.h"
+#include "ui/pairing/FilteredDeviceList.h"
+#include "ui/pairing/NearbyDeviceList.h"
 
+class CaptureOperations;
 class DevicesViewNotifier;
 class NoticeCenter;
 class ServerNotifier;
 class SettingsNotifier;
 class TransferProgressNotifier;
 
-// What the capture page does beyond the devices view: discovery, the capture of this computer and
-// the web browser. A call left unset does nothing.
+// What the capture page does beyond the devices and their captures: discovery, the capture of this
+// computer and the web browser. A call left unset does nothing.
 struct CapturePageLinks
 {
     std::function<QCoro::Task<void>()> forceSmartScan;
@@ -29,22 +32,22 @@ struct CapturePageLinks
     std::function<bool(const QUrl &url)> openUrl;
 };
 
-// The capture page's view (QML singleton `CaptureModel`): the devices view as lists of card maps,
-// the incoming transfer's progress, this computer's facts, and the capture mode, which lives as long
-// as the program (the page may be made anew) and starts at 0 (Screen) at every start.
+// The capture page's view (QML singleton `CaptureModel`): the devices view as the rows of a list
+// model (NearbyDeviceList) seen through two sections, the main list and "Show more", the incoming
+// transfer's progress, this computer's facts, and the capture mode, which lives as long as the
+// program (the page may be made anew) and starts at 0 (Screen) at every start.
 //
-// A card map is the device's map (DeviceMaps.h) plus its paired record: "hasRecord", "paired" (the
-// record's pairing is complete), "nameOverride" (the user's name, else the record's, on one line;
-// absent without a record) and "monitor" (the stored display; -1 for none). Display indexes cross to
-// QML as int, -1 standing for none.
+// A card's tap and its display chip name the device by its fingerprint; the device is taken from
+// the list and handed to the capture operations. Display indexes cross to QML as int, -1 standing
+// for none.
 class CapturePageModel : public QObject
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(CaptureModel)
     QML_SINGLETON
 
-    Q_PROPERTY(QVariantList visibleDevices READ visibleDevices NOTIFY viewChanged)
-    Q_PROPERTY(QVariantList hiddenDevices READ hiddenDevices NOTIFY viewChanged)
+    Q_PROPERTY(FilteredDeviceList *visibleDevices READ visibleDevices CONSTANT)
+    Q_PROPERTY(FilteredDeviceList *hiddenDevices READ hiddenDevices CONSTANT)
     // DeviceType indexes, in DeviceType order.
     Q_PROPERTY(QVariantList hiddenTypes READ hiddenTypes NOTIFY viewChanged)
     Q_PROPERTY(bool scanning READ scanning NOTIFY viewChanged)
@@ -61,13 +64,15 @@ class CapturePageModel : public QObject
     Q_PROPERTY(QUrl guideUrl READ guideUrl CONSTANT)
 
 public:
-    CapturePageModel(DevicesViewNotifier &view, SettingsNotifier &settings, const ServerNotifier &server,
-        const TransferProgressNotifier &progress, NoticeCenter &notices, const DeviceRawInfo &rawInfo,
-        CapturePageLinks links, QObject *parent = nullptr);
+    CapturePageModel(DevicesViewNotifier &view, CaptureOperations &captureOperations,
+        SettingsNotifier &settings, const ServerNotifier &server, const TransferProgressNotifier &progress,
+        NoticeCenter &notices, const DeviceRawInfo &rawInfo, CapturePageLinks links,
+        QObject *parent = nullptr);
     static CapturePageModel *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
-    QVariantList visibleDevices() const { return m_visible; }
-    QVariantList hiddenDevices() const { return m_hidden; }
+    FilteredDeviceList *visibleDevices() { return &m_visible; }
+    FilteredDeviceList *hiddenDevices() { return &m_hidden; }
+    const NearbyDeviceList &devices() const { return m_devices; }
     QVariantList hiddenTypes() const;
     bool scanning() const;
     bool refreshing() const { return m_refreshing; }
@@ -80,8 +85,8 @@ public:
     double incomingProgress() const { return m_incomingProgress; }
     static QUrl guideUrl();
 
-    // The device of the view at that address with that fingerprint; a map naming none is ignored.
-    Q_INVOKABLE void captureDevice(const QVariantMap &device, int display);
+    // The listed device with that fingerprint; a fingerprint of none is ignored.
+    Q_INVOKABLE void captureDevice(const QString &fingerprint, int display);
     // Stores the display of the paired device with that fingerprint.
     Q_INVOKABLE void setDisplay(const QString &fingerprint, int display);
     // Shows the type when it is hidden, else hides it, and stores the filter. False when the
@@ -112,17 +117,21 @@ private:
     QCoro::Task<void> runRefresh();
 
     DevicesViewNotifier &m_view;
+    CaptureOperations &m_captureOperations;
     SettingsNotifier &m_settings;
     const ServerNotifier &m_server;
     const TransferProgressNotifier &m_progress;
     NoticeCenter &m_notices;
     const DeviceRawInfo m_rawInfo;
     CapturePageLinks m_links;
-    QVariantList m_visible;
-    QVariantList m_hidden;
+    NearbyDeviceList m_devices;
+    FilteredDeviceList m_visible { &m_devices, NearbyDeviceList::HiddenRole, false };
+    FilteredDeviceList m_hidden { &m_devices, NearbyDeviceList::HiddenRole, true };
     QString m_deviceName;
     QString m_incomingSenderIp;
     double m_incomingProgress = 0;
     int m_captureModeIndex = 0;
     bool m_refreshing = false;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

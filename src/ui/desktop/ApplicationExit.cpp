@@ -1,7 +1,6 @@
 #include "ui/desktop/ApplicationExit.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 #include "app/DiscoveryOperations.h"
 #include "ui/desktop/TrayIcon.h"
@@ -36,9 +35,9 @@ QCoro::Task<void> ApplicationExit::exitApplication()
 {
     if (!begin())
         co_return;
-    QPointer<ApplicationExit> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     co_await m_discovery.sendExitAnnouncement();
-    if (self)
+    if (alive)
         finish();
 }
 

@@ -5,6 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
+#include "core/async/Lifetime.h"
+
 struct DiscoveryOperations;
 class TrayIcon;
 
@@ -42,4 +44,6 @@ private:
     std::function<void()> m_beforeExit;
     std::function<void(int)> m_quit;
     bool m_exiting = false;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

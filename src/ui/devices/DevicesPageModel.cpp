@@ -1,7 +1,5 @@
 #include "ui/devices/DevicesPageModel.h"
 
-#include <QPointer>
-
 #include "app/AppContainer.h"
 #include "core/settings/SettingsNotifier.h"
 #include "core/state/NoticeCenter.h"
@@ -19,9 +17,11 @@ DevicesPageModel::DevicesPageModel(PairedDevicesNotifier &paired, const ThisDevi
     , m_notices(notices)
     , m_serverRestart(settings, notices, std::move(serverRestart))
 {
-    connect(&m_paired, &PairedDevicesNotifier::stateChanged, this, &DevicesPageModel::pairedDevicesChanged);
+    QQmlEngine::setObjectOwnership(&m_list, QQmlEngine::CppOwnership);
+    connect(&m_paired, &PairedDevicesNotifier::stateChanged, this, &DevicesPageModel::followStore);
     connect(&m_thisDevice, &ThisDeviceNotifier::stateChanged, this, &DevicesPageModel::thisDeviceChanged);
     connect(&m_settings, &SettingsNotifier::stateChanged, this, &DevicesPageModel::deviceNameChanged);
+    followStore();
 }
 
 DevicesPageModel *DevicesPageModel::create(QQmlEngine *, QJSEngine *jsEngine)
@@ -42,15 +42,9 @@ QString DevicesPageModel::deviceName() const
     return m_settings.state().deviceName;
 }
 
-QVariantList DevicesPageModel::pairedDevices() const
+void DevicesPageModel::followStore()
 {
-    QVariantList devices;
-    for (const FavoriteDevice &record : m_paired.state()) {
-        QVariantMap map = favoriteToMap(record);
-        map.insert(QStringLiteral("id"), record.id);
-        devices.append(map);
-    }
-    return devices;
+    m_list.setRecords(m_paired.state());
 }
 
 bool DevicesPageModel::renameThisDevice(const QString &name)
@@ -60,6 +54,7 @@ bool DevicesPageModel::renameThisDevice(const QString &name)
 
 void DevicesPageModel::moveDevice(int from, int to)
 {
+    m_list.moveRecord(from, to);
     runAction(m_paired.movePairedDevice(from, to));
 }
 
@@ -80,13 +75,13 @@ void DevicesPageModel::saveDevice(const QVariantMap &device)
 
 QCoro::Task<void> DevicesPageModel::runAction(QCoro::Task<void> action)
 {
-    QPointer<DevicesPageModel> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     NoticeCenter *notices = &m_notices;
     try {
         co_await std::move(action);
     } catch (const std::exception &error) {
         notices->showErrorSnack(QString::fromUtf8(error.what()));
-        if (self)
-            Q_EMIT self->pairedDevicesChanged();
+        if (alive)
+            followStore();
     }
 }

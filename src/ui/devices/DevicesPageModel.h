@@ -4,10 +4,11 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
-#include <QVariantList>
 #include <QVariantMap>
 
 #include "app/ServerRestartFlow.h"
+#include "core/async/Lifetime.h"
+#include "ui/devices/PairedDeviceList.h"
 
 class NoticeCenter;
 class PairedDevicesNotifier;
@@ -15,9 +16,9 @@ class SettingsNotifier;
 class ThisDeviceNotifier;
 
 // The devices page's view (QML singleton `DevicesModel`): the name other devices see, the paired
-// devices in the user's order, and what the page does with them. A paired-list action that fails
-// (a store that cannot be written) shows its error, and the list is announced again so that a row
-// the page has already moved goes back where the store still has it.
+// devices in the user's order, and what the page does with them. A moved row moves at once, ahead
+// of the store; a paired-list action that fails (a store that cannot be written) shows its error,
+// and the list follows the store again, so that the row goes back where the store still has it.
 class DevicesPageModel : public QObject
 {
     Q_OBJECT
@@ -28,8 +29,8 @@ class DevicesPageModel : public QObject
     Q_PROPERTY(QString thisDeviceAlias READ thisDeviceAlias NOTIFY thisDeviceChanged)
     // The stored name, which the name dialog starts from.
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY deviceNameChanged)
-    // Maps of the paired records (DeviceMaps.h) with their "id", in stored order.
-    Q_PROPERTY(QVariantList pairedDevices READ pairedDevices NOTIFY pairedDevicesChanged)
+    // The paired records in stored order.
+    Q_PROPERTY(PairedDeviceList *pairedDevices READ pairedDevices CONSTANT)
 
 public:
     DevicesPageModel(PairedDevicesNotifier &paired, const ThisDeviceNotifier &thisDevice,
@@ -39,7 +40,7 @@ public:
 
     QString thisDeviceAlias() const;
     QString deviceName() const;
-    QVariantList pairedDevices() const;
+    PairedDeviceList *pairedDevices() { return &m_list; }
 
     // The name dialog's answer: a new name (trimmed) is stored and the server restarts under it;
     // a blank or unchanged one changes nothing and gives false.
@@ -54,14 +55,17 @@ public:
 Q_SIGNALS:
     void thisDeviceChanged();
     void deviceNameChanged();
-    void pairedDevicesChanged();
 
 private:
     QCoro::Task<void> runAction(QCoro::Task<void> action);
+    void followStore();
 
     PairedDevicesNotifier &m_paired;
     const ThisDeviceNotifier &m_thisDevice;
     SettingsNotifier &m_settings;
     NoticeCenter &m_notices;
     ServerRestartFlow m_serverRestart;
+    PairedDeviceList m_list;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

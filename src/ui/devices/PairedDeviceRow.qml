@@ -8,7 +8,7 @@ import Orvanta
 ItemDelegate {
     id: row
 
-    // Set by the ReorderableItemList: the record as a map (DevicesPageModel) and its position.
+    // Set by the ReorderableItemList: the record as a map (PairedDeviceList) and its position.
     property var listItem: ({})
     property int listIndex: -1
     property bool roomy: false

@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Orvanta
 
-// A scrolling list whose rows the user reorders by their DragHandle. It shows a copy of `items`,
-// taken anew whenever it is given new ones; a drop moves the row in that copy at once and then
-// reports reorder(oldIndex, newIndex), newIndex being where the row ends up.
+// A scrolling list whose rows the user reorders by their DragHandle. It shows the rows of `model`,
+// a list model whose role "listItem" is what a row shows; a drop reports reorder(oldIndex, newIndex),
+// newIndex being where the row ends up, and the model moves the row (at once, ahead of any store).
+// A row that comes or goes meanwhile ends a drag.
 //
 // Rows come from `itemBuilder`, whose root has the properties `listItem` and `listIndex`. While a
 // row is dragged, `liftedDecorator` is drawn behind it; its `progress` property follows the lift
@@ -12,7 +13,7 @@ import Orvanta
 Flickable {
     id: list
 
-    property var items: []
+    property var model: null
     property Component itemBuilder
     property Component liftedDecorator
     // {left, top, right, bottom} around the header and the rows.
@@ -21,21 +22,18 @@ Flickable {
     property real rowSpacing: 0
 
     readonly property bool acceptsDragHandles: true
-    property var localItems: []
-    readonly property int count: localItems.length
+    readonly property int count: rows.count
     // While a row is dragged: its index, how far it has moved, and the index it would land at.
     property int draggedIndex: -1
     property real dragOffset: 0
     property int targetIndex: -1
     property real liftProgress: 0
     property real pressY: 0
+    // While a dropped row and the rows that made room for it take their new places, which they do
+    // at once; a row let go where it was glides back instead.
+    property bool settling: false
 
     signal reorder(int oldIndex, int newIndex)
-
-    function takeItems() {
-        cancelDrag()
-        localItems = (items || []).slice()
-    }
 
     function rowItem(index) {
         const slot = rows.itemAt(index)
@@ -43,7 +41,7 @@ Flickable {
     }
 
     function startDrag(index, y) {
-        if (index < 0 || index >= localItems.length)
+        if (index < 0 || index >= count)
             return
         draggedIndex = index
         pressY = y
@@ -57,13 +55,13 @@ Flickable {
             return
         const slot = rows.itemAt(draggedIndex)
         const first = rows.itemAt(0)
-        const last = rows.itemAt(localItems.length - 1)
+        const last = rows.itemAt(count - 1)
         // The row stays between the first and the last row's places.
         dragOffset = Math.max(first.y - slot.y, Math.min(last.y + last.height - slot.y - slot.height, y - pressY))
         const centre = slot.y + slot.height / 2 + dragOffset
         // Reaching another row's middle is enough to take its place, whichever way the row moves.
         let before = 0
-        for (let i = 0; i < localItems.length; ++i) {
+        for (let i = 0; i < count; ++i) {
             const other = rows.itemAt(i)
             const otherCentre = other.y + other.height / 2
             if (i < draggedIndex ? otherCentre < centre : i > draggedIndex && otherCentre <= centre)
@@ -78,9 +76,11 @@ Flickable {
         const oldIndex = draggedIndex
         // The gap the row is dropped into, counted before the row is taken out.
         const gap = targetIndex <= oldIndex ? targetIndex : targetIndex + 1
+        settling = true
+        const moved = drop(oldIndex, gap)
+        settling = moved
         cancelDrag()
-        // The handle that ends the drag belongs to a row that the move rebuilds.
-        Qt.callLater(list.drop, oldIndex, gap)
+        settling = false
     }
 
     function cancelDrag() {
@@ -91,21 +91,19 @@ Flickable {
         liftProgress = 0
     }
 
+    // True when the row moved.
     function drop(oldIndex, gap) {
         let newIndex = gap
         if (oldIndex < newIndex)
             newIndex -= 1
-        if (oldIndex < 0 || oldIndex >= localItems.length || newIndex === oldIndex)
-            return
-        const moved = localItems.slice()
-        const item = moved.splice(oldIndex, 1)[0]
-        moved.splice(newIndex, 0, item)
-        localItems = moved
+        if (oldIndex < 0 || oldIndex >= count || newIndex === oldIndex)
+            return false
         reorder(oldIndex, newIndex)
+        return true
     }
 
-    onItemsChanged: takeItems()
-    Component.onCompleted: takeItems()
+    onModelChanged: cancelDrag()
+    onCountChanged: cancelDrag()
 
     contentWidth: width
     contentHeight: column.y + column.implicitHeight + padding.bottom
@@ -143,12 +141,12 @@ Flickable {
         Repeater {
             id: rows
 
-            model: list.localItems
+            model: list.model
 
             delegate: Item {
                 id: slot
 
-                required property var modelData
+                required property var listItem
                 required property int index
                 readonly property Item row: builder.item
                 readonly property bool dragged: list.draggedIndex === index
@@ -172,7 +170,7 @@ Flickable {
                 transform: Translate {
                     y: slot.dragged ? list.dragOffset : slot.shift
                     Behavior on y {
-                        enabled: !slot.dragged
+                        enabled: !slot.dragged && !list.settling
                         NumberAnimation { duration: 150; easing.type: Easing.InOutQuad }
                     }
                 }
@@ -189,7 +187,7 @@ Flickable {
                     width: parent.width
                     sourceComponent: list.itemBuilder
                     onLoaded: {
-                        item.listItem = Qt.binding(() => slot.modelData)
+                        item.listItem = Qt.binding(() => slot.listItem)
                         item.listIndex = Qt.binding(() => slot.index)
                     }
                 }

@@ -20,7 +20,7 @@ Item {
     readonly property int mode: CaptureModel.captureModeIndex
     readonly property bool thisDeviceHidden: CaptureModel.hiddenTypes.indexOf(6) >= 0
     readonly property bool showThisDevice: CaptureModel.desktop && !thisDeviceHidden
-    readonly property int cardCount: CaptureModel.visibleDevices.length + (showThisDevice ? 1 : 0)
+    readonly property int cardCount: CaptureModel.visibleDevices.count + (showThisDevice ? 1 : 0)
     readonly property bool showPlaceholder: cardCount === 0 || CaptureModel.scanning
     readonly property int monitorCount: CaptureModel.thisDeviceMonitorCount
     // The chosen display as far as the displays there are allow: none below two displays, the first
@@ -182,10 +182,8 @@ Item {
                 model: CaptureModel.visibleDevices
 
                 DeviceCard {
-                    required property var modelData
                     objectName: "deviceCard"
                     width: column.width
-                    device: modelData
                     mode: page.mode
                 }
             }
@@ -234,13 +232,11 @@ Item {
                 }
 
                 Repeater {
-                    model: page.hiddenExpanded ? CaptureModel.hiddenDevices : []
+                    model: page.hiddenExpanded ? CaptureModel.hiddenDevices : null
 
                     DeviceCard {
-                        required property var modelData
                         objectName: "hiddenDeviceCard"
                         width: column.width
-                        device: modelData
                         mode: page.mode
                     }
                 }

@@ -16,7 +16,7 @@ Item {
     readonly property var listPadding: roomy
         ? LayoutHelper.contentPadding(metrics, 0, wide ? 16 : 8, wide ? 16 : 8, 16)
         : ({left: 0, top: 0, right: 0, bottom: 0})
-    readonly property var devices: DevicesModel.pairedDevices
+    readonly property int deviceCount: DevicesModel.pairedDevices.count
     // Answers that arrive after the page has gone change nothing.
     readonly property var life: ({mounted: true})
 
@@ -62,19 +62,19 @@ Item {
     NoPairedDevices {
         objectName: "noPairedDevicesView"
         anchors.fill: parent
-        visible: page.devices.length === 0
+        visible: page.deviceCount === 0
         padding: page.listPadding
-        header: page.devices.length === 0 ? headerComponent : null
+        header: page.deviceCount === 0 ? headerComponent : null
     }
 
     ReorderableItemList {
         id: list
         objectName: "pairedDeviceList"
         anchors.fill: parent
-        visible: page.devices.length > 0
-        items: page.devices
+        visible: page.deviceCount > 0
+        model: DevicesModel.pairedDevices
         padding: page.listPadding
-        header: page.devices.length > 0 ? headerComponent : null
+        header: page.deviceCount > 0 ? headerComponent : null
         onReorder: (oldIndex, newIndex) => DevicesModel.moveDevice(oldIndex, newIndex)
 
         itemBuilder: PairedDeviceRow {

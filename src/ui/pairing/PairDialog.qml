@@ -45,7 +45,7 @@ AppDialog {
 
     Label {
         objectName: "noUnpairedDevices"
-        visible: Pairing.unpairedDevices.length === 0
+        visible: Pairing.unpairedDevices.count === 0
         width: parent ? parent.width : implicitWidth
         text: t.nearbyDevices.noUnpairedDevices
         textFormat: Text.PlainText
@@ -58,17 +58,18 @@ AppDialog {
         model: Pairing.unpairedDevices
 
         PairDialogTile {
-            required property var modelData
+            required property var device
+            required property string name
             required property int index
             objectName: "unpairedDevice" + index
             width: parent ? parent.width : implicitWidth
             iconName: ""
-            deviceType: modelData.deviceType
-            text: modelData.name
+            deviceType: device.deviceType
+            text: name
             onClicked: {
-                const device = modelData
+                const chosen = device
                 dialog.finish(undefined)
-                Pairing.pairWithDevice(device, false)
+                Pairing.pairWithDevice(chosen, false)
             }
         }
     }

@@ -20,6 +20,7 @@ PairingModel::PairingModel(const QmlBridgeContext &context, QQmlEngine *engine, 
     , m_context(context)
     , m_engine(engine)
 {
+    QQmlEngine::setObjectOwnership(&m_unpaired, QQmlEngine::CppOwnership);
     AppContainer &container = *m_context.container;
     connect(&container.nearbyDevices(), &NearbyDevicesNotifier::stateChanged, this, &PairingModel::refresh);
     connect(&container.pairedDevices(), &PairedDevicesNotifier::stateChanged, this, &PairingModel::refresh);
@@ -53,15 +54,13 @@ void PairingModel::refresh()
 {
     AppContainer &container = *m_context.container;
     const NearbyDevicesState &nearby = container.nearbyDevices().state();
-    QVariantList unpaired;
+    QList<NearbyDeviceRow> rows;
     for (const auto &[ip, device] : nearby.devices) {
-        if (!container.pairedDevices().findByFingerprint(device.fingerprint))
-            unpaired.append(deviceToMap(device));
+        rows.append({ .device = device,
+            .record = container.pairedDevices().findByFingerprint(device.fingerprint),
+            .position = int(rows.size()) });
     }
-    if (unpaired != m_unpaired) {
-        m_unpaired = unpaired;
-        Q_EMIT unpairedDevicesChanged();
-    }
+    m_nearby.setRows(rows);
     if (nearby.scanningNow != m_scanning) {
         m_scanning = nearby.scanningNow;
         Q_EMIT scanningChanged();

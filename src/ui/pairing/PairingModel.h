@@ -4,9 +4,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QVariantList>
 #include <QVariantMap>
 
+#include "ui/pairing/FilteredDeviceList.h"
+#include "ui/pairing/NearbyDeviceList.h"
 #include "ui/shell/QmlBridge.h"
 
 // The asking side of a pairing for the screens (QML singleton `Pairing`): the nearby devices that
@@ -19,8 +20,8 @@ class PairingModel : public QObject
     QML_NAMED_ELEMENT(Pairing)
     QML_SINGLETON
 
-    // Maps of the nearby devices without a paired record (DeviceMaps.h), in the nearby list's order.
-    Q_PROPERTY(QVariantList unpairedDevices READ unpairedDevices NOTIFY unpairedDevicesChanged)
+    // The nearby devices without a paired record, in the nearby list's order.
+    Q_PROPERTY(FilteredDeviceList *unpairedDevices READ unpairedDevices CONSTANT)
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
     // The port setting, which an address typed without a port uses.
     Q_PROPERTY(int port READ port NOTIFY portChanged)
@@ -30,7 +31,7 @@ public:
     ~PairingModel() override;
     static PairingModel *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
-    QVariantList unpairedDevices() const { return m_unpaired; }
+    FilteredDeviceList *unpairedDevices() { return &m_unpaired; }
     bool scanning() const { return m_scanning; }
     int port() const;
 
@@ -46,7 +47,6 @@ public:
     Q_INVOKABLE void confirmAnswered(int questionId, bool confirmed);
 
 Q_SIGNALS:
-    void unpairedDevicesChanged();
     void scanningChanged();
     void portChanged();
     // `device` is empty when nobody answered as a device.
@@ -61,7 +61,8 @@ private:
 
     QmlBridgeContext m_context;
     QPointer<QQmlEngine> m_engine;
-    QVariantList m_unpaired;
+    NearbyDeviceList m_nearby;
+    FilteredDeviceList m_unpaired { &m_nearby, NearbyDeviceList::HasRecordRole, false };
     bool m_scanning = false;
     int m_lastLookUp = 0;
     int m_lastQuestion = 0;

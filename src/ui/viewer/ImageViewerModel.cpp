@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QImageReader>
-#include <QPointer>
 
 #include "gallery/store/GalleryNotifier.h"
 #include "gallery/store/GalleryTrash.h"
@@ -153,18 +152,18 @@ QCoro::Task<void> ImageViewerModel::runTrashOrRestore(int index, bool restore, Q
         answer(done, { false, QString() });
         co_return;
     }
-    QPointer<ImageViewerModel> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const GalleryItem before = m_args.items.at(index);
     const std::optional<QDateTime> whenDeleted
         = restore ? std::nullopt : std::optional<QDateTime>(QDateTime::currentDateTimeUtc());
     try {
         co_await m_gallery.setGalleryItemsDeleted(withId(before.id), whenDeleted);
     } catch (const std::exception &error) {
-        if (self)
+        if (alive)
             answer(done, { false, errorText(error) });
         co_return;
     }
-    if (!self)
+    if (!alive)
         co_return;
     m_args.lastRemovedIndex = index;
     m_args.lastRemovedItem = before;
@@ -180,16 +179,16 @@ QCoro::Task<void> ImageViewerModel::runDeletePermanently(int index, QJSValue don
         answer(done, { false, QString() });
         co_return;
     }
-    QPointer<ImageViewerModel> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const QString id = m_args.items.at(index).id;
     try {
         co_await m_gallery.deleteGalleryItems(withId(id));
     } catch (const std::exception &error) {
-        if (self)
+        if (alive)
             answer(done, { false, errorText(error) });
         co_return;
     }
-    if (!self)
+    if (!alive)
         co_return;
     if (count() > 1)
         removeAt(index);
@@ -202,16 +201,16 @@ QCoro::Task<void> ImageViewerModel::runUndo(QJSValue done)
         answer(done, { -1, QString() });
         co_return;
     }
-    QPointer<ImageViewerModel> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const GalleryItem item = *m_args.lastRemovedItem;
     try {
         co_await m_gallery.addOrReplaceGalleryItem(item);
     } catch (const std::exception &error) {
-        if (self)
+        if (alive)
             answer(done, { -1, errorText(error) });
         co_return;
     }
-    if (!self)
+    if (!alive)
         co_return;
     // The list may have shrunk since (a later delete): insert where the item stood, or at the end.
     const int at = std::min(m_args.lastRemovedIndex, count());

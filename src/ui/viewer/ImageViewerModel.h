@@ -6,6 +6,7 @@
 #include <QJSValue>
 #include <QQmlEngine>
 
+#include "core/async/Lifetime.h"
 #include "ui/viewer/ViewerArgs.h"
 
 class GalleryNotifier;
@@ -74,4 +75,6 @@ private:
     TranslationProvider &m_texts;
     // Whether each file (by id and version) holds a picture, read from its header once.
     mutable QHash<QString, bool> m_decodable;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };
