@@ -442,6 +442,8 @@ private slots:
         QVERIFY(QDir(folder).removeRecursively());
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
+        // The bar fades in: the button takes a tap once it shows.
+        QTRY_VERIFY(f.find(QStringLiteral("selectionMoveToTrashButton"))->property("visible").toBool());
         QVERIFY(f.click(QStringLiteral("selectionMoveToTrashButton")));
         QTRY_COMPARE(f.noticeKind(), QStringLiteral("error"));
         QVERIFY(!f.noticeText().isEmpty());
