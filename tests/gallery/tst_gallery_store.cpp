@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "TaskWait.h"
 #include "core/records/JsonText.h"
 #include "core/settings/PreferenceFile.h"
@@ -182,6 +184,93 @@ private slots:
         QFile moved(fixture.galleryDir() + QStringLiteral("/moved.png"));
         QVERIFY(moved.open(QIODevice::ReadOnly));
         QCOMPARE(moved.readAll(), QByteArray("m"));
+    }
+
+    void importCopiesOffTheEventLoopAndOnlyRegularFiles()
+    {
+        GalleryFixture fixture;
+        GalleryNotifier &gallery = fixture.gallery();
+        const QString picture = fixture.makeSource(QStringLiteral("picture.png"), "p");
+        const QString pipe = fixture.sourcePath(QStringLiteral("pipe.png"));
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // A pipe would hold a copy up for good; the import passes over it and copies the picture
+        // on a worker, so the call returns before the copy is done.
+        QCoro::Task<int> importing = gallery.importGalleryImages(
+            { pipe, fixture.sourcePath(QStringLiteral("")), picture }, fixture.galleryDir());
+        QVERIFY(!importing.isReady());
+        QVERIFY(gallery.state().isEmpty());
+        QCOMPARE(waitForTask(std::move(importing)), 1);
+        QCOMPARE(gallery.state().size(), 1);
+        QCOMPARE(gallery.state()[0].fileName, QStringLiteral("picture.png"));
+    }
+
+    void importKeepsChangesMadeWhileItCopies()
+    {
+        GalleryFixture fixture;
+        GalleryNotifier &gallery = fixture.gallery();
+        QCoro::Task<int> importing = gallery.importGalleryImages(
+            { fixture.makeSource(QStringLiteral("new.png")) }, fixture.galleryDir());
+        waitForTask(gallery.addOrReplaceGalleryItem(item(QStringLiteral("arrived"))));
+        QCOMPARE(waitForTask(std::move(importing)), 1);
+        QCOMPARE(gallery.state().size(), 2);
+        QCOMPARE(gallery.state()[0].fileName, QStringLiteral("new.png"));
+        QCOMPARE(gallery.state()[1].id, QStringLiteral("arrived"));
+        QCOMPARE(fixture.storedIds(), idsOf(gallery.state()));
+    }
+
+    void deleteNeverReachesOutsideTheGallery_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        // Relative to the test's folder: the file that must stay, the one that must go.
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("gone");
+        QTest::newRow("absolute name") << "@/outside/victim.png"
+                                       << "outside/victim.png"
+                                       << "";
+        QTest::newRow("climbing out") << "../outside/victim.png"
+                                      << "outside/victim.png"
+                                      << "";
+        QTest::newRow("through a linked folder") << "linked/victim.png"
+                                                 << "outside/victim.png"
+                                                 << "";
+        QTest::newRow("a link to a file outside") << "link.png"
+                                                  << "outside/victim.png"
+                                                  << "Gallery/link.png";
+        QTest::newRow("a file in a folder of the gallery") << "sub/inner.png"
+                                                           << "outside/victim.png"
+                                                           << "Gallery/sub/inner.png";
+    }
+
+    void deleteNeverReachesOutsideTheGallery()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, kept);
+        QFETCH(QString, gone);
+        GalleryFixture fixture;
+        GalleryNotifier &gallery = fixture.gallery();
+        const QString root = QFileInfo(fixture.galleryDir()).absolutePath();
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/outside")));
+        QVERIFY(QDir().mkpath(fixture.galleryDir() + QStringLiteral("/sub")));
+        for (const QString &file :
+            { QStringLiteral("outside/victim.png"), QStringLiteral("Gallery/sub/inner.png") }) {
+            QFile out(root + QLatin1Char('/') + file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(
+            QFile::link(root + QStringLiteral("/outside"), fixture.galleryDir() + QStringLiteral("/linked")));
+        QVERIFY(QFile::link(root + QStringLiteral("/outside/victim.png"),
+            fixture.galleryDir() + QStringLiteral("/link.png")));
+
+        const QString stored = QString(fileName).replace(QStringLiteral("@"), root);
+        waitForTask(gallery.addOrReplaceGalleryItem(item(QStringLiteral("x"), stored)));
+        waitForTask(gallery.deleteGalleryItems([](const GalleryItem &) { return true; }));
+        // The item goes in every case; only a file of the gallery goes with it.
+        QVERIFY(gallery.state().isEmpty());
+        QVERIFY(QFileInfo::exists(root + QLatin1Char('/') + kept));
+        if (!gone.isEmpty()) {
+            const QFileInfo removed(root + QLatin1Char('/') + gone);
+            QVERIFY(!removed.exists() && !removed.isSymLink());
+        }
     }
 
     void trashAndRestoreKeepPositions()

@@ -315,9 +315,11 @@ private slots:
         QVERIFY(h->click(button));
         QCOMPARE(m_world->container->settings().state().galleryZoom, 0);
 
-        find("galleryPage")->setProperty("selecting", true);
+        // The gallery's selection mode, started and ended as its Select button and bar do.
+        QObject *gallery = find("galleryPage")->property("pageModel").value<QObject *>();
+        QVERIFY(QMetaObject::invokeMethod(gallery, "startSelection", Q_ARG(QString, QString())));
         QVERIFY(!shown("homeFloatingButton"));
-        find("galleryPage")->setProperty("selecting", false);
+        QVERIFY(QMetaObject::invokeMethod(gallery, "leaveSelection"));
         QVERIFY(shown("homeFloatingButton"));
 
         // The devices tab's button adds a device.

@@ -93,6 +93,10 @@ void QmlTestHarness::handleMessage(QtMsgType type, const QMessageLogContext &con
 
 void QmlTestHarness::recordWarning(const QString &message)
 {
+    for (const QString &fragment : std::as_const(m_expected)) {
+        if (message.contains(fragment))
+            return;
+    }
     m_warnings << message;
     std::fprintf(stderr, "QML warning: %s\n", qPrintable(message));
     if (QTest::currentTestFunction())

@@ -60,6 +60,9 @@ public:
 
     // Every QML warning seen so far (each has also failed the test).
     QStringList warnings() const { return m_warnings; }
+    // Warnings that contain `fragment` are what the test provokes (a file that holds no picture
+    // shown by an Image): they no longer fail it, for the rest of this harness's life.
+    void expectWarning(const QString &fragment) { m_expected << fragment; }
 
 private:
     static void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
@@ -70,4 +73,5 @@ private:
     QScopedPointer<QQmlEngine> m_engine;
     QPointer<QQuickWindow> m_window;
     QStringList m_warnings;
+    QStringList m_expected;
 };

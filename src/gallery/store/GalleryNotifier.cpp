@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include <QFile>
-#include <QFileInfo>
+#include <QPointer>
 
-#include "core/logging/LogWithError.h"
 #include "core/logging/Loggers.h"
+#include "core/platform/WorkerThread.h"
 #include "core/settings/PreferencesStore.h"
 #include "gallery/store/FileNaming.h"
 #include "gallery/store/GalleryFiles.h"
@@ -52,26 +52,19 @@ QCoro::Task<void> GalleryNotifier::addOrReplaceGalleryItem(GalleryItem item)
 QCoro::Task<int> GalleryNotifier::importGalleryImages(QStringList paths, QString galleryDir, bool move)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    QList<GalleryItem> batch;
-    for (const QString &path : paths) {
-        try {
-            const QString baseName
-                = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/')).last();
-            if (baseName.isEmpty() || !QFileInfo(path).isFile())
-                continue;
-            const QString target = uniqueFilePath(galleryDir, baseName);
-            moveOrCopyFile(path, target, move);
-            batch.append(GalleryItem::create(QFileInfo(target).fileName(), now));
-        } catch (const std::exception &error) {
-            // Skipped without a notice: the caller counts what was added.
-            logWarning(lcFileSaver, QStringLiteral("Could not import %1").arg(path), error);
-        }
-    }
-    if (batch.isEmpty())
+    const QPointer<GalleryNotifier> self(this);
+    // A named task: GCC 12 mishandles temporaries in a co_await expression whose result owns
+    // resources.
+    QCoro::Task<QStringList> placing = runOnWorkerThread(
+        [paths, galleryDir, move] { return placeFilesInGallery(paths, galleryDir, move); });
+    const QStringList placed = co_await placing;
+    if (!self || placed.isEmpty())
         co_return 0;
-    const int added = int(batch.size());
+    QList<GalleryItem> batch;
+    for (const QString &fileName : placed)
+        batch.append(GalleryItem::create(fileName, now));
     commit(batch + m_state);
-    co_return added;
+    co_return int(batch.size());
 }
 
 QCoro::Task<void> GalleryNotifier::setGalleryItemsDeleted(
@@ -93,19 +86,27 @@ QCoro::Task<void> GalleryNotifier::setGalleryItemsDeleted(
 QCoro::Task<void> GalleryNotifier::deleteGalleryItems(Predicate predicate)
 {
     QList<GalleryItem> remaining;
-    QStringList files;
+    QList<GalleryItem> removed;
     for (const GalleryItem &item : m_state) {
         if (predicate(item))
-            files.append(itemPath(item));
+            removed.append(item);
         else
             remaining.append(item);
     }
-    if (files.isEmpty())
+    if (removed.isEmpty())
         co_return;
     // Stored before any file goes, so a failed write deletes nothing.
     persistGalleryItems(*m_store, remaining);
-    for (const QString &file : files)
-        QFile::remove(file);
+    const QString folder = galleryDir();
+    for (const GalleryItem &item : removed) {
+        if (!isPathTaken(galleryItemPath(folder, item)))
+            continue;
+        if (const std::optional<QString> file = galleryItemFileInside(folder, item))
+            QFile::remove(*file);
+        else
+            qCWarning(lcFileSaver).noquote()
+                << QStringLiteral("Not deleting %1: it is not inside the gallery folder").arg(item.fileName);
+    }
     if (remaining != m_state) {
         m_state = std::move(remaining);
         Q_EMIT stateChanged();

@@ -20,9 +20,11 @@ class PreferencesStore;
 // so the store and the state agree after every action. A failed write fails the action and
 // leaves the state (and, for a delete, the files) as they were.
 //
-// The actions hold no co_await: the store writes synchronously and the file work is done in the
-// same turn, so each action runs to its end before its task is first returned to the caller, in
-// the order they were called.
+// Add, trash and delete hold no co_await: the store writes synchronously and their file work is
+// done in the same turn, so each runs to its end before its task is first returned to the caller,
+// in the order they were called. An import copies on a worker thread (a large drop would freeze
+// the window, the server and transfers) and reads the list only once its files are in place, so
+// the actions that ran meanwhile keep their changes.
 class GalleryNotifier : public QObject
 {
     Q_OBJECT
@@ -40,15 +42,17 @@ public:
 
     // Replaces the item with the same id in place, else puts it first.
     QCoro::Task<void> addOrReplaceGalleryItem(GalleryItem item);
-    // Copies (or moves) each file into `galleryDir` under the first free name of its base name
-    // and puts one new item per file first, in the given order, all with one time stamp. A path
-    // that fails is skipped. Returns the number of items added; writes nothing when none was.
+    // Copies (or moves) each regular file into `galleryDir` under the first free name of its base
+    // name, off the event loop, and puts one new item per file first, in the given order, all with
+    // one time stamp. A path that fails is skipped. Returns the number of items added; writes
+    // nothing when none was.
     QCoro::Task<int> importGalleryImages(QStringList paths, QString galleryDir, bool move = false);
     // Sets whenDeleted on every matching item (a time moves to the trash, none restores).
     // Writes nothing when no item matches.
     QCoro::Task<void> setGalleryItemsDeleted(Predicate predicate, std::optional<QDateTime> whenDeleted);
-    // Removes every matching item, then deletes its file (a file that cannot be deleted stays);
-    // the state changes after the files are gone. Writes nothing when no item matches.
+    // Removes every matching item, then deletes its file (a file that cannot be deleted stays, and
+    // one that does not lie inside the gallery folder is never touched); the state changes after
+    // the files are gone. Writes nothing when no item matches.
     QCoro::Task<void> deleteGalleryItems(Predicate predicate);
 
 Q_SIGNALS:

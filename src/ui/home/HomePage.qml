@@ -16,7 +16,7 @@ Item {
     property int currentTab: initialTab
     // True while the gallery is in multi-select mode; its floating button then hides.
     property bool isGallerySelecting: false
-    // True while files are dragged over the page.
+    // True while files that the page would take are dragged over it.
     property bool isDropHovering: false
     // The sheet of the capture tab's floating button and the dialog of the devices tab's; each button
     // shows once its page provides them.
@@ -36,6 +36,11 @@ Item {
 
     LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
     LayoutMirroring.childrenInherit: true
+
+    // Answers that arrive after the page has gone show nothing.
+    readonly property var life: ({mounted: true})
+
+    Component.onDestruction: life.mounted = false
 
     function homeTabLabel(index) {
         return tabLabels[index] || ""
@@ -83,6 +88,24 @@ Item {
     function pushAboutRoute() {
         if (Shell.navigator)
             Shell.navigator.push(aboutRoute)
+    }
+
+    // The pictures among dropped files and folders go into the gallery: a notice with the number
+    // added, then the gallery tab over everything else; with none added, the error.
+    function importDroppedFiles(urls) {
+        const life = home.life
+        GalleryActions.importDroppedUrls(urls, function(added, error) {
+            if (!life.mounted)
+                return
+            if (added > 0) {
+                Notices.showSnack(added === 1 ? t.messages.imageAdded : t.fill(t.messages.imagesAdded, {n: added}))
+                if (Shell.navigator)
+                    Shell.navigator.popToFirstRoute()
+                home.switchHomeTab(1)
+            } else {
+                Notices.showErrorSnack(error.length > 0 ? error : t.errors.addImagesFailed)
+            }
+        })
     }
 
     // Asks whether to restart the server and does it when confirmed.
@@ -336,6 +359,30 @@ Item {
             currentIndex: home.currentTab
             labels: home.tabLabels
             onDestinationSelected: index => home.onDestinationSelected(index, true)
+        }
+    }
+
+    // Files dragged in from other programs; the gallery's own pictures dragged back are refused, and
+    // so is anything that is not a list of files.
+    DropArea {
+        objectName: "homeDropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onEntered: drag => {
+            if (!GalleryActions.acceptsDrop(drag.formats)) {
+                drag.accepted = false
+                return
+            }
+            drag.accept(Qt.CopyAction)
+            home.isDropHovering = true
+        }
+        onExited: home.isDropHovering = false
+        onDropped: drop => {
+            home.isDropHovering = false
+            if (!GalleryActions.acceptsDrop(drop.formats))
+                return
+            drop.accept(Qt.CopyAction)
+            home.importDroppedFiles(drop.urls)
         }
     }
 

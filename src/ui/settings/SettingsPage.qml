@@ -22,6 +22,17 @@ Item {
     readonly property var metrics: LayoutHelper.contentWidth(width)
     readonly property var padding: LayoutHelper.contentPadding(metrics, 0, 0, 0, 16)
 
+    // Every settings page made purges the trash of what has lain there past its 30 days, once its
+    // first frame is out, so the purge never holds the page up.
+    Connections {
+        id: purgeAfterFirstFrame
+        target: page.Window.window
+        function onFrameSwapped() {
+            purgeAfterFirstFrame.enabled = false
+            GalleryActions.purgeTrash()
+        }
+    }
+
     function openPopup(component, properties, onAnswer) {
         if (Shell.navigator)
             return Shell.navigator.openPopup(component, properties, onAnswer)

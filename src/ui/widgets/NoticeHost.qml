@@ -88,6 +88,9 @@ Item {
             else
                 host.showSnack(message, options)
         }
+        function onHideRequested() {
+            host.removeCurrent()
+        }
     }
 
     Connections {

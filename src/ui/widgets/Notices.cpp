@@ -26,3 +26,8 @@ void Notices::showSnackCore(const QString &message, const QJSValue &options)
 {
     Q_EMIT snackRequested(QStringLiteral("core"), message, options);
 }
+
+void Notices::hideSnack()
+{
+    Q_EMIT hideRequested();
+}

@@ -34,11 +34,14 @@ public:
     Q_INVOKABLE void showSnack(const QString &message, const QJSValue &options = QJSValue());
     Q_INVOKABLE void showErrorSnack(const QString &message, const QJSValue &options = QJSValue());
     Q_INVOKABLE void showSnackCore(const QString &message, const QJSValue &options = QJSValue());
+    // Takes the notice on screen away at once (a bar about to appear where it lies).
+    Q_INVOKABLE void hideSnack();
 
 Q_SIGNALS:
     void centerChanged();
     // kind: "info", "error" or "core" (the options say everything).
     void snackRequested(const QString &kind, const QString &message, const QJSValue &options);
+    void hideRequested();
 
 private:
     QPointer<NoticeCenter> m_center;

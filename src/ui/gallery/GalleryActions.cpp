@@ -1,0 +1,73 @@
+#include "ui/gallery/GalleryActions.h"
+
+#include <exception>
+
+#include <QFileInfo>
+#include <QPointer>
+
+#include "app/AppContainer.h"
+#include "gallery/import/DroppedImages.h"
+#include "gallery/store/GalleryNotifier.h"
+#include "gallery/store/GalleryTrash.h"
+#include "ui/gallery/GalleryDragData.h"
+#include "ui/shell/QmlBridge.h"
+
+GalleryActions::GalleryActions(GalleryNotifier &gallery, QObject *parent)
+    : QObject(parent)
+    , m_gallery(gallery)
+{ }
+
+GalleryActions *GalleryActions::create(QQmlEngine *, QJSEngine *jsEngine)
+{
+    return new GalleryActions(QmlBridge::context(jsEngine).container->gallery());
+}
+
+bool GalleryActions::acceptsDrop(const QStringList &formats) const
+{
+    return formats.contains(QStringLiteral("text/uri-list"))
+        && !formats.contains(QString::fromLatin1(kGalleryDragMimeType));
+}
+
+void GalleryActions::importDroppedUrls(const QList<QUrl> &urls, const QJSValue &done)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    runImport(paths, done);
+}
+
+QCoro::Task<void> GalleryActions::runImport(QStringList paths, QJSValue done)
+{
+    const QPointer<GalleryActions> self(this);
+    const QString galleryDir = m_gallery.galleryDir();
+    // The folder that holds the gallery holds all of the program's data.
+    const QString dataFolder = QFileInfo(galleryDir).absolutePath();
+    int added = 0;
+    QString error;
+    try {
+        // Named tasks: GCC 12 mishandles temporaries in a co_await expression whose result owns
+        // resources.
+        QCoro::Task<QStringList> finding = findDroppedImages(paths, dataFolder);
+        const QStringList images = co_await finding;
+        if (!self)
+            co_return;
+        if (!images.isEmpty()) {
+            QCoro::Task<int> importing = m_gallery.importGalleryImages(images, galleryDir);
+            added = co_await importing;
+        }
+    } catch (const std::exception &failure) {
+        error = QString::fromUtf8(failure.what());
+    }
+    if (!self || !done.isCallable())
+        co_return;
+    const QJSValue result = done.call({ QJSValue(added), QJSValue(error) });
+    if (result.isError())
+        qWarning().noquote() << "drop import callback:" << result.toString();
+}
+
+void GalleryActions::purgeTrash()
+{
+    ::purgeTrash(m_gallery);
+}

@@ -1,0 +1,5 @@
+#include "ui/gallery/GalleryFilterMemory.h"
+
+GalleryFilterMemory::GalleryFilterMemory(QObject *parent)
+    : QObject(parent)
+{ }
