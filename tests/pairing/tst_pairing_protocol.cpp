@@ -436,6 +436,45 @@ private Q_SLOTS:
         QCOMPARE(reply.pairId, paired(*m_bob).findByFingerprint(m_alice->fingerprint())->id);
     }
 
+    // A peer that writes its fingerprint in capitals is still the device on record: its pairing
+    // request finds that record (the user sees their name for it) and replaces it, and the
+    // record follows the device under either spelling.
+    void upperCaseFingerprintIsTheDeviceOnRecord()
+    {
+        waitForTask(paired(*m_bob).addOrReplacePairedDevice(FavoriteDevice { .id = newPairingToken(),
+            .fingerprint = m_alice->fingerprint(),
+            .ip = localhost(),
+            .port = m_alice->port(),
+            .alias = QStringLiteral("Alice"),
+            .deviceType = DeviceType::linux,
+            .pairId = newPairingToken(),
+            .editedAlias = QStringLiteral("Ally") }));
+        const QString upper = m_alice->fingerprint().toUpper();
+        QVERIFY(upper != m_alice->fingerprint());
+
+        RawTlsConnection alice(quint16(m_bob->port()), QHostAddress(localhost()), identityOf(*m_alice));
+        const QByteArray body = pairBody(upper);
+        alice.send(QByteArray("POST ") + pairPath()
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QTRY_COMPARE(m_bobsUser->shown.size(), 1);
+        QCOMPARE(m_bobsUser->shown.first().editedAlias.value_or(QString()), QStringLiteral("Ally"));
+        m_bobsUser->choose(UserAtPage::Choice::approve);
+        const std::optional<RawAnswer> answer = alice.readAnswer();
+        QVERIFY(answer);
+        QCOMPARE(answer->status, 200);
+        QCOMPARE(paired(*m_bob).state().size(), 1);
+        QCOMPARE(paired(*m_bob).state().first().editedAlias.value_or(QString()), QStringLiteral("Ally"));
+
+        QVERIFY(paired(*m_bob).findByFingerprint(m_alice->fingerprint()));
+        waitForTask(paired(*m_bob).updatePairedEndpoint(
+            m_alice->fingerprint(), QStringLiteral("Alice"), QStringLiteral("127.0.0.7"), 4000));
+        QCOMPARE(paired(*m_bob).state().size(), 1);
+        QCOMPARE(paired(*m_bob).state().first().ip, QStringLiteral("127.0.0.7"));
+        waitForTask(paired(*m_bob).removePairedDevice(m_alice->fingerprint()));
+        QVERIFY(paired(*m_bob).state().isEmpty());
+    }
+
     // A pairing with a paired device gives both records new tokens, keeps the user's name and
     // options on both sides and forgets the chosen display.
     void repairKeepsUserChoices()
