@@ -283,6 +283,7 @@ private slots:
         QCOMPARE(stored.value("orvanta.window_width").toDouble(), 820.0);
         QCOMPARE(stored.value("orvanta.window_pos_x").toDouble(), 230.0);
         QVERIFY(viewableWindows().isEmpty());
+        QVERIFY(QFileInfo(dataDir() + QStringLiteral("/Gallery")).isDir());
     }
 
     // "-v" adds FINE lines; without it there are none.
