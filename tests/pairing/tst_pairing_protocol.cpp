@@ -24,7 +24,10 @@
 #include "protocol/pairing/PairingApprover.h"
 #include "protocol/pairing/PairingRequester.h"
 #include "protocol/pairing/PairingToken.h"
+#include "protocol/security/DeviceIdentity.h"
 #include "protocol/security/SecurityNotifier.h"
+#include "protocol/server/http/HttpRequest.h"
+#include "protocol/server/http/HttpServer.h"
 
 // The user in front of the pairing request page: remembers what the page showed and, once told,
 // answers as the page does (an approval stores the record first) and closes it.
@@ -94,6 +97,44 @@ bool isToken(const QString &text)
 }
 
 } // namespace
+
+// A device on 127.0.0.1, over TLS with an identity of its own, that answers every pairing request
+// at once with the answer the test prepared.
+struct PreparedPeer
+{
+    StoredSecurityContext identity = createStoredSecurityContext(QStringLiteral("Peer"));
+    HttpServer server;
+    QByteArray answer;
+    int asked = 0;
+
+    PreparedPeer()
+    {
+        server.setTlsIdentityPem(toPrivateKeyPem(identity.privateKey).toLatin1(),
+            toCertificatePem(identity.certificate).toLatin1());
+        server.addRoute(
+            "POST", apiRoutePath(ApiRoute::pair), [this](HttpRequest &request) -> QCoro::Task<HttpResponse> {
+                ++asked;
+                co_await request.readBody();
+                co_return HttpResponse { 200, "application/json", answer };
+            });
+        server.listen(QHostAddress(localhost()), 0);
+    }
+
+    // The device of that fingerprint as found at this peer's address.
+    Device deviceClaiming(const QString &fingerprint) const
+    {
+        return registration(fingerprint).toDevice(localhost(), server.serverPort());
+    }
+
+    RegisterDto registration(const QString &fingerprint) const
+    {
+        return RegisterDto { .alias = QStringLiteral("Peer"),
+            .deviceType = DeviceType::linux,
+            .fingerprint = fingerprint,
+            .port = server.serverPort(),
+            .version = QStringLiteral("K10") };
+    }
+};
 
 class TestPairingProtocol : public QObject
 {
@@ -473,6 +514,54 @@ private Q_SLOTS:
         QCOMPARE(paired(*m_bob).state().first().ip, QStringLiteral("127.0.0.7"));
         waitForTask(paired(*m_bob).removePairedDevice(m_alice->fingerprint()));
         QVERIFY(paired(*m_bob).state().isEmpty());
+    }
+
+    // The requester stores a pairing only with the device it asked: an answer that names another
+    // fingerprint, a server presenting another certificate than the one asked for (an impostor at
+    // the device's address, answering in its name), or a 200 whose body is no pairing answer leave
+    // no record.
+    void pairingAnswerIsChecked_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("genuine") << "genuine" << true;
+        QTest::newRow("answer names another device") << "other fingerprint" << false;
+        QTest::newRow("another certificate") << "impostor" << false;
+        QTest::newRow("body not JSON") << "not json" << false;
+        QTest::newRow("body a JSON list") << "list" << false;
+        QTest::newRow("answer without info") << "no info" << false;
+        QTest::newRow("empty pair id") << "no pair id" << false;
+    }
+
+    void pairingAnswerIsChecked()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, stored);
+        PreparedPeer peer;
+        QVERIFY(peer.server.isListening());
+        const QString token = newPairingToken();
+        // The impostor presents its own certificate where Bob is expected, and answers as Bob.
+        const QString asked = reply == "impostor" ? m_bob->fingerprint() : peer.identity.certificateHash;
+        const QString named = reply == "other fingerprint" ? m_bob->fingerprint() : asked;
+        const PairDto answer { .info = peer.registration(named),
+            .pairId = reply == "no pair id" ? QString() : token };
+        peer.answer = reply == "not json" ? QByteArray(R"({"info": {"alias": )")
+            : reply == "list"             ? QByteArray("[]")
+            : reply == "no info"          ? QByteArray(R"({"pairId": ")") + token.toLatin1() + "\"}"
+                                          : toJsonBytes(answer);
+
+        waitForTask(
+            m_alice->container().pairingRequester().pairWithDevice(peer.deviceClaiming(asked), false));
+        if (reply != "impostor")
+            QCOMPARE(peer.asked, 1);
+        if (!stored) {
+            QCOMPARE(paired(*m_alice).state(), QList<FavoriteDevice>());
+            return;
+        }
+        QCOMPARE(paired(*m_alice).state().size(), 1);
+        const FavoriteDevice record = paired(*m_alice).state().first();
+        QCOMPARE(record.fingerprint, peer.identity.certificateHash);
+        QCOMPARE(record.pairId, std::optional<QString>(token));
     }
 
     // A pairing with a paired device gives both records new tokens, keeps the user's name and
