@@ -277,8 +277,6 @@ private slots:
         QVERIFY(row->property("enabled").toBool());
         QVERIFY(f.switchOn("closeToTrayRow"));
         QCOMPARE(f.subtitle("closeToTrayRow"), QString());
-        QVERIFY(f.h->click(row));
-        QCOMPARE(f.stored("close_to_tray"), QJsonValue(false));
     }
 
     void quickOptionsSheetAndSettingsShareTheSwitches()

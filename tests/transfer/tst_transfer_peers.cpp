@@ -265,9 +265,13 @@ private slots:
     {
         // A list long enough that the preference file reaches the system in one large write.
         GalleryNotifier &gallery = bob().container().gallery();
-        for (int i = 0; i < 150; ++i)
-            waitForTask(gallery.addOrReplaceGalleryItem(GalleryItem::create(
-                QStringLiteral("earlier-%1.png").arg(i), QDateTime::currentDateTimeUtc())));
+        for (int i = 0; i < 150; ++i) {
+            const QString name = QStringLiteral("earlier-%1.png").arg(i);
+            QFile picture(PairedPeers::galleryDir(bob()) + QLatin1Char('/') + name);
+            QVERIFY(picture.open(QIODevice::WriteOnly));
+            waitForTask(
+                gallery.addOrReplaceGalleryItem(GalleryItem::create(name, QDateTime::currentDateTimeUtc())));
+        }
         const QList<GalleryItem> listBefore = gallery.state();
         const QString prefs = bob().applicationSupportFolder() + QStringLiteral("/preferences.json");
         QFile file(prefs);
@@ -281,8 +285,8 @@ private slots:
             = announce({ announced(QStringLiteral("f"), QStringLiteral("a.png"), 3) });
         std::optional<RawAnswer> answer;
         {
-            // The picture fits; the list with one more item does not.
-            const FileSizeLimit limit(rlim_t(before.size()));
+            // The picture fits; the list, about as long as before, does not.
+            const FileSizeLimit limit(rlim_t(before.size() / 2));
             QVERIFY(limit.isSet());
             answer = connectToBob()->request("POST",
                 uploadTarget(session.sessionId, QStringLiteral("f"), session.files.at(QStringLiteral("f"))),
