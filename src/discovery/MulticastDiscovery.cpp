@@ -141,9 +141,13 @@ std::optional<MulticastDiscovery::BoundSocket> MulticastDiscovery::bindMulticast
             logWarning(lcMulticast, QStringLiteral("Failed to join multicast on %1").arg(interface.name()),
                 socket->errorString());
     }
-    if (joined == 0)
+    if (joined > 0) {
+        m_groupWithoutInterfaces.reset();
+    } else if (m_groupWithoutInterfaces != group) {
         qCWarning(lcMulticast).noquote()
             << QStringLiteral("No network interfaces joined multicast group %1").arg(group);
+        m_groupWithoutInterfaces = group;
+    }
     return BoundSocket { joined, std::move(socket) };
 }
 

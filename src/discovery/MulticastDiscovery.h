@@ -133,6 +133,9 @@ private:
     std::optional<QList<QNetworkInterface>> m_cachedInterfaces;
     std::optional<DiscoveryTime> m_interfacesCachedAt;
     std::optional<DiscoveryTime> m_lastAnnouncement;
+    // The group last found joinable on no interface. Every announcement and the listener bind a
+    // socket of their own; the warning is given once, and again only after a join succeeded.
+    std::optional<QString> m_groupWithoutInterfaces;
     // Ends first in the destructor, before anything there can resume a coroutine.
     Lifetime m_lifetime;
 };

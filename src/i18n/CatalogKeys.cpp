@@ -29,6 +29,7 @@ constexpr KeyEntry keyEntries[] = {
     {"settings.accentColor", TextKind::plain, ""},
     {"settings.autostart", TextKind::plain, ""},
     {"settings.keepRunning", TextKind::plain, ""},
+    {"settings.noTray", TextKind::plain, ""},
     {"settings.showWelcome", TextKind::plain, ""},
     {"settings.sendFeedback", TextKind::plain, ""},
     {"settings.homepage", TextKind::plain, ""},

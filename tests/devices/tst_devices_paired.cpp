@@ -145,15 +145,18 @@ private slots:
         QCOMPARE(storedDevices(), notifier->state());
     }
 
-    void fingerprintsAreMatchedExactly()
+    // A fingerprint names one device in either letter case.
+    void fingerprintsMatchInEitherLetterCase()
     {
         FavoriteDevice upper = favorite("A");
         upper.fingerprint = upper.fingerprint.toUpper();
         auto notifier = notifierWith({ favorite("A") });
         waitForTask(notifier->addOrReplacePairedDevice(upper));
-        QCOMPARE(notifier->state().size(), 2);
-        waitForTask(notifier->removePairedDevice(upper.fingerprint));
-        QCOMPARE(notifier->state(), QList<FavoriteDevice> { favorite("A") });
+        QCOMPARE(notifier->state(), QList<FavoriteDevice> { upper });
+        waitForTask(notifier->updatePairedEndpoint(favorite("A").fingerprint, "A2", "10.0.0.1", 1));
+        QCOMPARE(notifier->state().first().ip, QStringLiteral("10.0.0.1"));
+        waitForTask(notifier->removePairedDevice(favorite("A").fingerprint));
+        QCOMPARE(notifier->state(), QList<FavoriteDevice>());
     }
 
     void updateEndpointKeepsEverythingElse()
@@ -190,9 +193,6 @@ private slots:
         QTest::newRow("same endpoint") << "fp-A"
                                        << "A"
                                        << "192.168.1.10" << qint64(49283);
-        QTest::newRow("other letter case") << "FP-A"
-                                           << "A2"
-                                           << "10.0.0.1" << qint64(1);
     }
     void updateEndpointNoOpsWriteNothing()
     {
@@ -340,7 +340,7 @@ private slots:
     {
         auto notifier = notifierWith({ favorite("A"), favorite("B") });
         QCOMPARE(notifier->findByFingerprint("fp-B"), std::optional(favorite("B")));
-        QCOMPARE(notifier->findByFingerprint("FP-B"), std::nullopt);
+        QCOMPARE(notifier->findByFingerprint("FP-B"), std::optional(favorite("B")));
         QCOMPARE(notifier->findById("id-A"), std::optional(favorite("A")));
         QCOMPARE(notifier->findById("nope"), std::nullopt);
     }

@@ -625,7 +625,9 @@ private Q_SLOTS:
                 QRegularExpression(
                     QStringLiteral("^Failed to join multicast on %1\n").arg(QLatin1String(name))));
         }
-        QTest::ignoreMessage(QtWarningMsg, "No network interfaces joined multicast group not-a-group");
+        // The group was reported with the listener; the announcement's socket finds no interface
+        // either and says nothing more.
+        QTest::failOnWarning("No network interfaces joined multicast group not-a-group");
         m_log.clear();
         announce({ .force = true });
         QCOMPARE(udpLines(),

@@ -24,7 +24,10 @@
 #include "protocol/pairing/PairingApprover.h"
 #include "protocol/pairing/PairingRequester.h"
 #include "protocol/pairing/PairingToken.h"
+#include "protocol/security/DeviceIdentity.h"
 #include "protocol/security/SecurityNotifier.h"
+#include "protocol/server/http/HttpRequest.h"
+#include "protocol/server/http/HttpServer.h"
 
 // The user in front of the pairing request page: remembers what the page showed and, once told,
 // answers as the page does (an approval stores the record first) and closes it.
@@ -93,6 +96,44 @@ bool isToken(const QString &text)
 }
 
 } // namespace
+
+// A device on 127.0.0.1, over TLS with an identity of its own, that answers every pairing request
+// at once with the answer the test prepared.
+struct PreparedPeer
+{
+    StoredSecurityContext identity = createStoredSecurityContext(QStringLiteral("Peer"));
+    HttpServer server;
+    QByteArray answer;
+    int asked = 0;
+
+    PreparedPeer()
+    {
+        server.setTlsIdentityPem(toPrivateKeyPem(identity.privateKey).toLatin1(),
+            toCertificatePem(identity.certificate).toLatin1());
+        server.addRoute(
+            "POST", apiRoutePath(ApiRoute::pair), [this](HttpRequest &request) -> QCoro::Task<HttpResponse> {
+                ++asked;
+                co_await request.readBody();
+                co_return HttpResponse { 200, "application/json", answer };
+            });
+        server.listen(QHostAddress(localhost()), 0);
+    }
+
+    // The device of that fingerprint as found at this peer's address.
+    Device deviceClaiming(const QString &fingerprint) const
+    {
+        return registration(fingerprint).toDevice(localhost(), server.serverPort());
+    }
+
+    RegisterDto registration(const QString &fingerprint) const
+    {
+        return RegisterDto { .alias = QStringLiteral("Peer"),
+            .deviceType = DeviceType::linux,
+            .fingerprint = fingerprint,
+            .port = server.serverPort(),
+            .version = QStringLiteral("K10") };
+    }
+};
 
 class TestPairingProtocol : public QObject
 {
@@ -461,6 +502,93 @@ private Q_SLOTS:
         QCOMPARE(reply.info.alias, QStringLiteral("Bob"));
         QCOMPARE(reply.info.port.value_or(0), m_bob->port());
         QCOMPARE(reply.pairId, paired(*m_bob).findByFingerprint(m_alice->fingerprint())->id);
+    }
+
+    // A peer that writes its fingerprint in capitals is still the device on record: its pairing
+    // request finds that record (the user sees their name for it) and replaces it, and the
+    // record follows the device under either spelling.
+    void upperCaseFingerprintIsTheDeviceOnRecord()
+    {
+        waitForTask(paired(*m_bob).addOrReplacePairedDevice(FavoriteDevice { .id = newPairingToken(),
+            .fingerprint = m_alice->fingerprint(),
+            .ip = localhost(),
+            .port = m_alice->port(),
+            .alias = QStringLiteral("Alice"),
+            .deviceType = DeviceType::linux,
+            .pairId = newPairingToken(),
+            .editedAlias = QStringLiteral("Ally") }));
+        const QString upper = m_alice->fingerprint().toUpper();
+        QVERIFY(upper != m_alice->fingerprint());
+
+        RawTlsConnection alice(quint16(m_bob->port()), QHostAddress(localhost()), identityOf(*m_alice));
+        const QByteArray body = pairBody(upper);
+        alice.send(QByteArray("POST ") + pairPath()
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QTRY_COMPARE(m_bobsUser->shown.size(), 1);
+        QCOMPARE(m_bobsUser->shown.first().editedAlias.value_or(QString()), QStringLiteral("Ally"));
+        m_bobsUser->choose(UserAtPage::Choice::approve);
+        const std::optional<RawAnswer> answer = alice.readAnswer();
+        QVERIFY(answer);
+        QCOMPARE(answer->status, 200);
+        QCOMPARE(paired(*m_bob).state().size(), 1);
+        QCOMPARE(paired(*m_bob).state().first().editedAlias.value_or(QString()), QStringLiteral("Ally"));
+
+        QVERIFY(paired(*m_bob).findByFingerprint(m_alice->fingerprint()));
+        waitForTask(paired(*m_bob).updatePairedEndpoint(
+            m_alice->fingerprint(), QStringLiteral("Alice"), QStringLiteral("127.0.0.7"), 4000));
+        QCOMPARE(paired(*m_bob).state().size(), 1);
+        QCOMPARE(paired(*m_bob).state().first().ip, QStringLiteral("127.0.0.7"));
+        waitForTask(paired(*m_bob).removePairedDevice(m_alice->fingerprint()));
+        QVERIFY(paired(*m_bob).state().isEmpty());
+    }
+
+    // The requester stores a pairing only with the device it asked: an answer that names another
+    // fingerprint, a server presenting another certificate than the one asked for (an impostor at
+    // the device's address, answering in its name), or a 200 whose body is no pairing answer leave
+    // no record.
+    void pairingAnswerIsChecked_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("genuine") << "genuine" << true;
+        QTest::newRow("answer names another device") << "other fingerprint" << false;
+        QTest::newRow("another certificate") << "impostor" << false;
+        QTest::newRow("body not JSON") << "not json" << false;
+        QTest::newRow("body a JSON list") << "list" << false;
+        QTest::newRow("answer without info") << "no info" << false;
+        QTest::newRow("empty pair id") << "no pair id" << false;
+    }
+
+    void pairingAnswerIsChecked()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, stored);
+        PreparedPeer peer;
+        QVERIFY(peer.server.isListening());
+        const QString token = newPairingToken();
+        // The impostor presents its own certificate where Bob is expected, and answers as Bob.
+        const QString asked = reply == "impostor" ? m_bob->fingerprint() : peer.identity.certificateHash;
+        const QString named = reply == "other fingerprint" ? m_bob->fingerprint() : asked;
+        const PairDto answer { .info = peer.registration(named),
+            .pairId = reply == "no pair id" ? QString() : token };
+        peer.answer = reply == "not json" ? QByteArray(R"({"info": {"alias": )")
+            : reply == "list"             ? QByteArray("[]")
+            : reply == "no info"          ? QByteArray(R"({"pairId": ")") + token.toLatin1() + "\"}"
+                                          : toJsonBytes(answer);
+
+        waitForTask(
+            m_alice->container().pairingRequester().pairWithDevice(peer.deviceClaiming(asked), false));
+        if (reply != "impostor")
+            QCOMPARE(peer.asked, 1);
+        if (!stored) {
+            QCOMPARE(paired(*m_alice).state(), QList<FavoriteDevice>());
+            return;
+        }
+        QCOMPARE(paired(*m_alice).state().size(), 1);
+        const FavoriteDevice record = paired(*m_alice).state().first();
+        QCOMPARE(record.fingerprint, peer.identity.certificateHash);
+        QCOMPARE(record.pairId, std::optional<QString>(token));
     }
 
     // A pairing with a paired device gives both records new tokens, keeps the user's name and

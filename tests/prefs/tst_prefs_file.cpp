@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <cerrno>
+
+#include "FileSizeLimit.h"
 #include "PrefsTestSupport.h"
 #include "core/settings/PreferenceFile.h"
 
@@ -154,6 +157,39 @@ private slots:
         QVERIFY(prefs.contains("alias"));
         QVERIFY_THROWS_EXCEPTION(PreferencesError, prefs.clear());
         QVERIFY(prefs.contains("alias"));
+    }
+
+    // A disk that fills up takes part of a write without an error. The write fails with the
+    // system's reason and without the path (a peer may be told the text), and the last good file
+    // stays byte for byte, so the next start still reads it.
+    void writeCutShortKeepsTheLastGoodFile()
+    {
+        PreferenceFile prefs(path());
+        // More than a write buffer holds, so the document reaches the system in one large write.
+        prefs.writeString("gallery_items", QString(64 * 1024, QLatin1Char('g')));
+        prefs.writeString("alias", "Before");
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        QString message;
+        {
+            const FileSizeLimit limit(8192);
+            QVERIFY(limit.isSet());
+            try {
+                prefs.writeString("alias", "After");
+            } catch (const PreferencesError &error) {
+                message = QString::fromUtf8(error.what());
+            }
+        }
+        QCOMPARE(message, "Could not save the preferences: " + qt_error_string(EFBIG));
+        QCOMPARE(prefs.readString("alias"), std::optional<QString>("Before"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(
+            QDir(m_home->appDir()).entryList(QDir::Files | QDir::Hidden), QStringList { "preferences.json" });
+        QCOMPARE(PreferenceFile(path()).readString("alias"), std::optional<QString>("Before"));
     }
 
     void writesAreAtomic()

@@ -65,6 +65,7 @@ private slots:
 
         QCOMPARE(store->localeTag(), std::nullopt);
         QCOMPARE(store->galleryDir(), m_home->appDir() + "/Gallery");
+        QVERIFY(QFileInfo(store->galleryDir()).isDir());
         QCOMPARE(store->welcomeCompleted(), false);
     }
 

@@ -46,6 +46,8 @@ struct SettingsPageFixture
     std::unique_ptr<ShellWorld> world;
     std::unique_ptr<TrayIcon> tray;
     std::unique_ptr<QmlTestHarness> h;
+    // What the desktop answers when asked for its tray (the offscreen platform has none).
+    bool trayShown = true;
 
     void start(const QJsonObject &earlierPreferences = {}, LocaleSettings::Sources locales = {},
         const QByteArray &qml = kSettingsWindow)
@@ -55,6 +57,7 @@ struct SettingsPageFixture
         h = std::make_unique<QmlTestHarness>();
         QmlBridgeContext context = screensContext(*world);
         context.initTray = [this] { tray->initTray(); };
+        context.trayAvailable = [this] { return trayShown; };
         QmlBridge::attach(h->engine(), context);
         QVERIFY(h->load(qml));
     }

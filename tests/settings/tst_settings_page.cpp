@@ -254,6 +254,31 @@ private slots:
         QCOMPARE(f.stored("autostart"), QJsonValue(true));
     }
 
+    // Where the desktop shows no tray the window cannot close to it: the close-to-tray row is off
+    // and says why, and a tap changes nothing. The stored choice waits; the page asks again each
+    // time it is shown, so a tray that comes back brings the choice back.
+    void closeToTrayRowWithoutATray()
+    {
+        f.trayShown = false;
+        f.start();
+        QObject *row = f.find("closeToTrayRow");
+        QVERIFY(!f.switchOn("closeToTrayRow"));
+        QVERIFY(!row->property("enabled").toBool());
+        QCOMPARE(f.subtitle("closeToTrayRow"),
+            QStringLiteral("No tray on this desktop: closing minimizes the window"));
+        QVERIFY(f.h->click(row));
+        QVERIFY(f.world->container->settings().state().closeToTray);
+        QVERIFY(!f.switchOn("closeToTrayRow"));
+
+        f.trayShown = true;
+        auto *page = qobject_cast<QQuickItem *>(f.find("settingsPage"));
+        page->setVisible(false);
+        page->setVisible(true);
+        QVERIFY(row->property("enabled").toBool());
+        QVERIFY(f.switchOn("closeToTrayRow"));
+        QCOMPARE(f.subtitle("closeToTrayRow"), QString());
+    }
+
     void quickOptionsSheetAndSettingsShareTheSwitches()
     {
         f.start({ { "port", 0 } }, {},

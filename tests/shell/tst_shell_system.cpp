@@ -285,6 +285,10 @@ private slots:
         QCOMPARE(stored.value("orvanta.window_width").toDouble(), 820.0);
         QCOMPARE(stored.value("orvanta.window_pos_x").toDouble(), 230.0);
         QVERIFY(viewableWindows().isEmpty());
+        QVERIFY(QFileInfo(dataDir() + QStringLiteral("/Gallery")).isDir());
+        // The namespace has no interface to join: the listener and every announcement, the exit
+        // one included, find none, and the log says so once.
+        QCOMPARE(log.count("No network interfaces joined multicast group"), 1);
     }
 
     // "-v" adds FINE lines; without it there are none.

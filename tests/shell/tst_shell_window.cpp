@@ -158,19 +158,29 @@ private slots:
     void closeButton_data()
     {
         QTest::addColumn<bool>("closeToTray");
-        QTest::newRow("close to tray") << true;
-        QTest::newRow("exit") << false;
+        QTest::addColumn<bool>("trayShown");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("minimized");
+        QTest::newRow("close to tray") << true << true << true << false;
+        // Hidden, the window could be found again only by a second start.
+        QTest::newRow("close to tray without a tray") << true << false << false << true;
+        QTest::newRow("exit") << false << true << false << false;
+        QTest::newRow("exit without a tray") << false << false << false << false;
     }
 
-    // The close button stores the bounds, then hides the window or ends the program; the
-    // window itself never closes by it.
+    // The close button stores the bounds, then hides the window, minimises it where the desktop
+    // shows no tray, or ends the program; the window itself never closes by it.
     void closeButton()
     {
         QFETCH(bool, closeToTray);
+        QFETCH(bool, trayShown);
+        QFETCH(bool, hidden);
+        QFETCH(bool, minimized);
         m_world->container->settings().setCloseToTray(closeToTray);
         int exits = 0;
         WindowWatcher watcher(
-            *m_window, WindowStateStore(*m_world->store), m_world->container->settings(), [&] { ++exits; });
+            *m_window, WindowStateStore(*m_world->store), m_world->container->settings(), [&] { ++exits; },
+            [&] { return trayShown; });
         m_window->showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(m_native.get(), 20000));
         m_native->setFramePosition(QPoint(60, 70));
@@ -182,8 +192,36 @@ private slots:
         QCOMPARE(storedValue("window_pos_y"), 70.0);
         QCOMPARE(storedValue("window_width"), 600.0);
         QCOMPARE(storedValue("window_height"), 650.0);
-        QCOMPARE(m_native->isVisible(), !closeToTray);
+        QCOMPARE(m_native->isVisible(), !hidden);
+        QCOMPARE(m_window->isMinimized(), minimized);
         QCOMPARE(exits, closeToTray ? 0 : 1);
+    }
+
+    // The tray is asked at every close: a panel that goes away while the program runs leaves the
+    // window minimised at the next close, and one that comes back takes it again.
+    void trayThatGoesAndComesBack()
+    {
+        bool trayShown = true;
+        WindowWatcher watcher(
+            *m_window, WindowStateStore(*m_world->store), m_world->container->settings(),
+            [] { QFAIL("the program ended"); }, [&] { return trayShown; });
+        m_window->showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(m_native.get(), 20000));
+        QVERIFY(!m_native->close());
+        QVERIFY(!m_native->isVisible());
+
+        trayShown = false;
+        m_window->showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(m_native.get(), 20000));
+        QVERIFY(!m_native->close());
+        QVERIFY(m_native->isVisible());
+        QVERIFY(m_window->isMinimized());
+
+        trayShown = true;
+        m_window->showWindow();
+        QVERIFY(!m_window->isMinimized());
+        QVERIFY(!m_native->close());
+        QVERIFY(!m_native->isVisible());
     }
 
     // Moving and resizing are stored once the burst is over.

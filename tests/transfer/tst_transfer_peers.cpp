@@ -1,6 +1,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+
+#include "FileSizeLimit.h"
 #include "TransferTestSupport.h"
 #include "core/records/JsonText.h"
 #include "core/records/PrepareUploadRequestDto.h"
@@ -252,6 +255,53 @@ private slots:
         QVERIFY2(answer->body.contains(R"("code":"WRITE_FAILED")"), answer->body);
         QVERIFY(bobsGalleryFiles().isEmpty());
         QVERIFY(bob().container().gallery().state().isEmpty());
+        QVERIFY(spinUntil([&] { return !bobSession(); }));
+    }
+
+    // A disk that fills up while the gallery list is written: the upload is refused with the
+    // system's reason and no local path, the picture goes, and the list and its file stay as they
+    // were, so the next start still reads them.
+    void aFullDiskDuringTheGalleryUpdateLeavesEverythingAsItWas()
+    {
+        // A list long enough that the preference file reaches the system in one large write.
+        GalleryNotifier &gallery = bob().container().gallery();
+        for (int i = 0; i < 150; ++i) {
+            const QString name = QStringLiteral("earlier-%1.png").arg(i);
+            QFile picture(PairedPeers::galleryDir(bob()) + QLatin1Char('/') + name);
+            QVERIFY(picture.open(QIODevice::WriteOnly));
+            waitForTask(
+                gallery.addOrReplaceGalleryItem(GalleryItem::create(name, QDateTime::currentDateTimeUtc())));
+        }
+        const QList<GalleryItem> listBefore = gallery.state();
+        const QString prefs = bob().applicationSupportFolder() + QStringLiteral("/preferences.json");
+        QFile file(prefs);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QVERIFY(before.size() > 32 * 1024);
+        const QStringList filesBefore = bobsGalleryFiles();
+
+        const PrepareUploadResponseDto session
+            = announce({ announced(QStringLiteral("f"), QStringLiteral("a.png"), 3) });
+        std::optional<RawAnswer> answer;
+        {
+            // The picture fits; the list, about as long as before, does not.
+            const FileSizeLimit limit(rlim_t(before.size() / 2));
+            QVERIFY(limit.isSet());
+            answer = connectToBob()->request("POST",
+                uploadTarget(session.sessionId, QStringLiteral("f"), session.files.at(QStringLiteral("f"))),
+                "abc", "image/png");
+        }
+        QVERIFY(answer);
+        QCOMPARE(answer->status, 500);
+        QVERIFY2(answer->body.contains(R"("code":"WRITE_FAILED")"), answer->body);
+        QVERIFY2(answer->body.contains("Could not save the preferences: " + qt_error_string(EFBIG).toUtf8()),
+            answer->body);
+        QVERIFY2(!answer->body.contains(bob().applicationSupportFolder().toUtf8()), answer->body);
+        QCOMPARE(bobsGalleryFiles(), filesBefore);
+        QCOMPARE(gallery.state(), listBefore);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
         QVERIFY(spinUntil([&] { return !bobSession(); }));
     }
 

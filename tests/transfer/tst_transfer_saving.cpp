@@ -3,6 +3,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+
+#include "FileSizeLimit.h"
 #include "FileTree.h"
 #include "TaskWait.h"
 #include "gallery/store/FileSystemError.h"
@@ -194,6 +197,30 @@ private slots:
             waitForTask(saveStreamToFile(
                 path, [&] { return ++checks > 2; }, [](qint64) {},
                 piecesOf({ QByteArray(2 << 20, 'x'), QByteArray(2 << 20, 'y') }))));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // A disk that fills up takes part of a block without an error: the upload fails with the
+    // system's reason, never the local path (the sender is told the text), and leaves no file.
+    void aFullDiskFailsWithItsReason()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral(".x.uploading"));
+        std::optional<UploadError> failure;
+        {
+            const FileSizeLimit limit(1536 * 1024);
+            QVERIFY(limit.isSet());
+            try {
+                waitForTask(saveStreamToFile(
+                    path, [] { return false; }, [](qint64) {},
+                    piecesOf({ QByteArray(1 << 20, 'a'), QByteArray(1 << 20, 'b') })));
+            } catch (const UploadError &error) {
+                failure = error;
+            }
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->code(), QStringLiteral("WRITE_FAILED"));
+        QCOMPARE(failure->message(), "Could not write the file: " + qt_error_string(EFBIG));
         QVERIFY(!QFile::exists(path));
     }
 

@@ -9,6 +9,8 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 
+#include "core/platform/WriteWhole.h"
+
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -195,14 +197,19 @@ void PreferenceFile::replaceValues(QJsonObject values)
 
 void PreferenceFile::persist(const QJsonObject &values) const
 {
+    // The reason only, never the path: the text may end up in an answer to a peer.
+    const auto failed = [](const QSaveFile &file) {
+        return PreferencesError(QStringLiteral("Could not save the preferences: %1").arg(file.errorString()));
+    };
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
-        throw PreferencesError(QStringLiteral("Cannot write %1: %2").arg(m_filePath, file.errorString()));
+        throw failed(file);
     // Restrict the new file before the data goes in: it may hold the private key.
     file.setPermissions(kOwnerOnly);
-    file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        throw PreferencesError(QStringLiteral("Cannot write %1: %2").arg(m_filePath, file.errorString()));
+    // Anything short of the whole document stays in the temporary file, which goes with `file`:
+    // the last good file is never replaced by a cut one.
+    if (!writeWhole(file, QJsonDocument(values).toJson(QJsonDocument::Indented)) || !file.commit())
+        throw failed(file);
     constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
         | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     if (QFileInfo(m_filePath).permissions() & others)

@@ -12,8 +12,9 @@
 // the prefix "orvanta.", with a string, number, boolean or array of strings as value. The whole
 // file is read when it is opened; reads are answered from memory. A write changes the value in
 // memory and replaces the file atomically (owner-only) before it returns; when the file cannot
-// be written, the value in memory goes back to what it was and PreferencesError is thrown, so
-// memory and disk never disagree. Keys of other programs in the file are kept as they are.
+// be written whole, the value in memory goes back to what it was, the file stays as it was and
+// PreferencesError is thrown with the system's reason, so memory and disk never disagree. Keys of
+// other programs in the file are kept as they are.
 class PreferenceFile
 {
 public:

@@ -19,6 +19,16 @@ void persistFavorites(PreferencesStore &store, const QList<FavoriteDevice> &devi
     store.setPairedDevices(recordsToJsonTexts(devices));
 }
 
+namespace {
+
+// A peer may write its fingerprint in either letter case; it is still one device.
+bool isDevice(const FavoriteDevice &record, const QString &fingerprint)
+{
+    return record.fingerprint.compare(fingerprint, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 PairedDevicesNotifier::PairedDevicesNotifier(std::shared_ptr<PreferencesStore> store, QObject *parent)
     : QObject(parent)
     , m_store(std::move(store))
@@ -28,7 +38,7 @@ PairedDevicesNotifier::PairedDevicesNotifier(std::shared_ptr<PreferencesStore> s
 std::optional<FavoriteDevice> PairedDevicesNotifier::findByFingerprint(const QString &fingerprint) const
 {
     for (const FavoriteDevice &device : m_state) {
-        if (device.fingerprint == fingerprint)
+        if (isDevice(device, fingerprint))
             return device;
     }
     return std::nullopt;
@@ -53,7 +63,7 @@ QCoro::Task<void> PairedDevicesNotifier::addOrReplacePairedDevice(FavoriteDevice
 {
     QList<FavoriteDevice> devices = m_state;
     const auto found = std::find_if(devices.begin(), devices.end(),
-        [&](const FavoriteDevice &existing) { return existing.fingerprint == device.fingerprint; });
+        [&](const FavoriteDevice &existing) { return isDevice(existing, device.fingerprint); });
     if (found == devices.end())
         devices.append(std::move(device));
     else
@@ -67,7 +77,7 @@ QCoro::Task<void> PairedDevicesNotifier::updatePairedEndpoint(
 {
     QList<FavoriteDevice> devices = m_state;
     const auto found = std::find_if(devices.begin(), devices.end(),
-        [&](const FavoriteDevice &existing) { return existing.fingerprint == fingerprint; });
+        [&](const FavoriteDevice &existing) { return isDevice(existing, fingerprint); });
     if (found == devices.end())
         co_return;
     if (found->alias == alias && found->ip == ip && found->port == port)
@@ -79,7 +89,7 @@ QCoro::Task<void> PairedDevicesNotifier::updatePairedEndpoint(
 QCoro::Task<void> PairedDevicesNotifier::removePairedDevice(QString fingerprint)
 {
     QList<FavoriteDevice> devices = m_state;
-    devices.removeIf([&](const FavoriteDevice &existing) { return existing.fingerprint == fingerprint; });
+    devices.removeIf([&](const FavoriteDevice &existing) { return isDevice(existing, fingerprint); });
     commit(std::move(devices));
     co_return;
 }

@@ -36,8 +36,11 @@ public:
 
     const QList<FavoriteDevice> &state() const { return m_state; }
 
-    // The record of a peer, found by its fingerprint (exact text), or the record whose `id` is
-    // the token a requester presents.
+    // A fingerprint names one device in either letter case: every action below finds its record
+    // whatever the case, so an upper-case peer never gets a second record.
+
+    // The record of a peer, found by its fingerprint, or the record whose `id` is the token a
+    // requester presents.
     std::optional<FavoriteDevice> findByFingerprint(const QString &fingerprint) const;
     std::optional<FavoriteDevice> findById(const QString &id) const;
 

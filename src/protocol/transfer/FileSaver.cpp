@@ -11,6 +11,7 @@
 #include "core/logging/LogWithError.h"
 #include "core/logging/Loggers.h"
 #include "core/platform/MoveWithoutReplacing.h"
+#include "core/platform/WriteWhole.h"
 #include "gallery/store/FileNaming.h"
 #include "protocol/transfer/UploadCanceled.h"
 #include "protocol/transfer/UploadError.h"
@@ -111,7 +112,7 @@ QCoro::Task<qint64> saveStreamToFile(QString path, std::function<bool()> isCance
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw UploadError(QStringLiteral("WRITE_FAILED"),
-            QStringLiteral("Could not open %1: %2").arg(path, file.errorString()));
+            QStringLiteral("Could not open the file: %1").arg(file.errorString()));
     qint64 written = 0;
     qint64 lastFlush = 0;
     QElapsedTimer stopwatch;
@@ -121,9 +122,9 @@ QCoro::Task<qint64> saveStreamToFile(QString path, std::function<bool()> isCance
     const auto writeBlock = [&](const QByteArray &block) {
         if (isCancelled())
             throw UploadCanceled();
-        if (file.write(block) != block.size())
+        if (!writeWhole(file, block))
             throw UploadError(QStringLiteral("WRITE_FAILED"),
-                QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+                QStringLiteral("Could not write the file: %1").arg(file.errorString()));
         written += block.size();
         if (isCancelled())
             throw UploadCanceled();
@@ -157,7 +158,7 @@ QCoro::Task<qint64> saveStreamToFile(QString path, std::function<bool()> isCance
         writeBuffer();
         if (!file.flush())
             throw UploadError(QStringLiteral("WRITE_FAILED"),
-                QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+                QStringLiteral("Could not write the file: %1").arg(file.errorString()));
         file.close();
         reportProgress(written);
     } catch (...) {
@@ -188,7 +189,7 @@ void moveIntoPlace(const QString &destinationPath, const QString &tempPath)
     QFile temp(tempPath);
     if (!temp.copy(destinationPath))
         throw UploadError(QStringLiteral("WRITE_FAILED"),
-            QStringLiteral("Could not move %1 to %2: %3").arg(tempPath, destinationPath, temp.errorString()));
+            QStringLiteral("Could not move the file into place: %1").arg(temp.errorString()));
     deleteQuietly(tempPath);
 }
 

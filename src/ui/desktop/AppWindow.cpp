@@ -38,6 +38,12 @@ void AppWindow::hideWindow()
         m_window->hide();
 }
 
+void AppWindow::minimizeWindow()
+{
+    if (m_window)
+        m_window->showMinimized();
+}
+
 bool AppWindow::isWindowOnTop() const
 {
     if (!isVisible() || isMinimized())

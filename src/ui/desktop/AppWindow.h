@@ -21,6 +21,8 @@ public:
     // Restores the window when minimised, shows it, raises it and gives it the focus.
     void showWindow();
     void hideWindow();
+    // Leaves the window to the task bar, where the user finds it again.
+    void minimizeWindow();
     // Shown, not minimised and the window the user works in.
     bool isWindowOnTop() const;
     bool isVisible() const;

@@ -1,5 +1,7 @@
 #include "ui/desktop/WindowWatcher.h"
 
+#include <QSystemTrayIcon>
+
 #include "core/logging/LogWithError.h"
 #include "core/logging/Loggers.h"
 #include "core/platform/Platform.h"
@@ -7,12 +9,13 @@
 #include "ui/desktop/AppWindow.h"
 
 WindowWatcher::WindowWatcher(AppWindow &window, WindowStateStore store, SettingsNotifier &settings,
-    std::function<void()> exitApplication, QObject *parent)
+    std::function<void()> exitApplication, std::function<bool()> trayAvailable, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_store(std::move(store))
     , m_settings(settings)
     , m_exitApplication(std::move(exitApplication))
+    , m_trayAvailable(trayAvailable ? std::move(trayAvailable) : &QSystemTrayIcon::isSystemTrayAvailable)
 {
     m_positionTimer.setSingleShot(true);
     m_positionTimer.setInterval(kSaveDelayMs);
@@ -71,10 +74,13 @@ void WindowWatcher::onWindowClose()
     if (!isDesktop())
         return;
     try {
-        if (m_settings.state().closeToTray)
+        // Asked at every close: a panel may go away, or come back, while the program runs.
+        if (!m_settings.state().closeToTray)
+            m_exitApplication();
+        else if (m_trayAvailable())
             m_window.hideWindow();
         else
-            m_exitApplication();
+            m_window.minimizeWindow();
     } catch (const std::exception &error) {
         logWarning(lcWindowWatcher, QStringLiteral("Failed to close window"), error);
     }

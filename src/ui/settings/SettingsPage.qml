@@ -302,10 +302,16 @@ Item {
                     SettingsSwitchRow {
                         objectName: "closeToTrayRow"
                         visible: Shell.desktop
+                        // Without a tray the window cannot close to it: the switch shows off and
+                        // the row says why; the stored choice waits for a tray.
+                        enabled: SettingsModel.trayAvailable
                         iconName: "exit_to_app"
                         title: t.settings.keepRunning
-                        value: SettingsModel.values.closeToTray
+                        subtitle: SettingsModel.trayAvailable ? "" : t.settings.noTray
+                        value: SettingsModel.trayAvailable && SettingsModel.values.closeToTray
                         onSwitched: on => SettingsModel.change("closeToTray", on)
+                        // A panel may come or go while the program runs.
+                        onVisibleChanged: if (visible) SettingsModel.checkTray()
                     }
                     SettingsRow {
                         objectName: "showWelcomeRow"

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QPointer>
 #include <QQmlInfo>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "app/AppContainer.h"
@@ -43,6 +44,7 @@ SettingsPageModel::SettingsPageModel(
     , m_links(std::move(links))
     , m_serverRestart(settings, notices, m_links.serverRestart)
     , m_values(readValues())
+    , m_trayAvailable(!m_links.trayAvailable || m_links.trayAvailable())
 {
     connect(&m_settings, &SettingsNotifier::stateChanged, this, [this] {
         m_values = readValues();
@@ -60,6 +62,8 @@ SettingsPageModel *SettingsPageModel::create(QQmlEngine *, QJSEngine *jsEngine)
     links.restartDiscovery = [operations] { return operations->discovery().restartDiscovery(); };
     links.setAutoStart = [](bool enable) { return ::setAutoStart(enable); };
     links.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    links.trayAvailable
+        = context.trayAvailable ? context.trayAvailable : &QSystemTrayIcon::isSystemTrayAvailable;
     return new SettingsPageModel(container->settings(), container->notices(), std::move(links));
 }
 
@@ -198,4 +202,13 @@ QCoro::Task<void> SettingsPageModel::restartServerWith(
     std::optional<QString> alias, std::optional<qint64> port) const
 {
     return m_serverRestart.restartServerWith(std::move(alias), std::move(port));
+}
+
+void SettingsPageModel::checkTray()
+{
+    const bool available = !m_links.trayAvailable || m_links.trayAvailable();
+    if (available == m_trayAvailable)
+        return;
+    m_trayAvailable = available;
+    Q_EMIT trayAvailableChanged();
 }

@@ -24,6 +24,8 @@ struct SettingsPageLinks
     std::function<QCoro::Task<bool>()> restartDiscovery;
     std::function<bool(bool enable)> setAutoStart;
     std::function<bool(const QUrl &url)> openUrl;
+    // Whether the desktop shows tray icons now.
+    std::function<bool()> trayAvailable;
 };
 
 // The settings page's view of the settings (QML singleton `SettingsModel`): every setting of
@@ -47,6 +49,9 @@ class SettingsPageModel : public QObject
     Q_PROPERTY(QColor defaultAccentColor READ defaultAccentColor CONSTANT)
     Q_PROPERTY(QUrl feedbackUrl READ feedbackUrl CONSTANT)
     Q_PROPERTY(QUrl homepageUrl READ homepageUrl CONSTANT)
+    // False where the desktop shows no tray icon: the window cannot close to the tray, and the
+    // close-to-tray row says so. As found by the last checkTray().
+    Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY trayAvailableChanged)
 
 public:
     SettingsPageModel(SettingsNotifier &settings, NoticeCenter &notices, SettingsPageLinks links,
@@ -59,6 +64,7 @@ public:
     static QColor defaultAccentColor();
     static QUrl feedbackUrl();
     static QUrl homepageUrl();
+    bool trayAvailable() const { return m_trayAvailable; }
 
     // Stores the setting of that field's name (`value` in the form of `values`). False when the
     // value does not fit the setting, or its write failed (shown in a notice).
@@ -78,6 +84,9 @@ public:
     // Stores the switch and writes the system's autostart entry; a failed entry is reported.
     Q_INVOKABLE void setAutostart(bool on);
     Q_INVOKABLE void openLink(const QUrl &url);
+    // Asks the desktop again whether it shows tray icons (a panel may come or go while the
+    // program runs); the page does so whenever it is shown.
+    Q_INVOKABLE void checkTray();
 
     // Restarts the server under the name and port (the stored ones where not given), stores what
     // the server took, empties the nearby devices and runs a quick scan. Failures end up in an
@@ -86,6 +95,7 @@ public:
 
 Q_SIGNALS:
     void settingsChanged();
+    void trayAvailableChanged();
 
 private:
     const SettingsState &state() const;
@@ -98,4 +108,5 @@ private:
     SettingsPageLinks m_links;
     ServerRestartFlow m_serverRestart;
     QVariantMap m_values;
+    bool m_trayAvailable = true;
 };

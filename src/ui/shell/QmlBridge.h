@@ -29,6 +29,8 @@ struct QmlBridgeContext
     std::function<void()> exitApplication;
     // Makes the tray icon and its menu anew (after a language choice); none without a tray.
     std::function<void()> initTray;
+    // Whether the desktop shows tray icons now; none: the system's answer.
+    std::function<bool()> trayAvailable;
 };
 
 // How QML reaches the state holders. One rule for every screen:
