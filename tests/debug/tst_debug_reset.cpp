@@ -78,6 +78,8 @@ private slots:
         QTemporaryDir outside;
         QVERIFY(writeFile(outside.filePath(QStringLiteral("keep.png"))));
         if (galleryIsALink) {
+            // The start made an empty gallery folder; the link takes its place.
+            QVERIFY(QDir(gallery).removeRecursively());
             QVERIFY(QFile::link(outside.path(), gallery));
         } else {
             QVERIFY(QDir().mkpath(gallery + QStringLiteral("/nested")));
