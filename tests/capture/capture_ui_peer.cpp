@@ -326,7 +326,8 @@ private:
 
     void reportScreens()
     {
-        for (const QString name : { QStringLiteral("pairingRequestPage"), QStringLiteral("approveButton") }) {
+        for (const QString &name :
+            { QStringLiteral("pairingRequestPage"), QStringLiteral("approveButton") }) {
             const bool now = item(name) != nullptr;
             if (now && !m_shown.contains(name))
                 emitEvent(QStringLiteral("SHOWN ") + name);
