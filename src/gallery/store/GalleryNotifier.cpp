@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QFile>
-#include <QPointer>
 
 #include "core/logging/Loggers.h"
 #include "core/platform/WorkerThread.h"
@@ -52,13 +51,13 @@ QCoro::Task<void> GalleryNotifier::addOrReplaceGalleryItem(GalleryItem item)
 QCoro::Task<int> GalleryNotifier::importGalleryImages(QStringList paths, QString galleryDir, bool move)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QPointer<GalleryNotifier> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     // A named task: GCC 12 mishandles temporaries in a co_await expression whose result owns
     // resources.
     QCoro::Task<QStringList> placing = runOnWorkerThread(
         [paths, galleryDir, move] { return placeFilesInGallery(paths, galleryDir, move); });
     const QStringList placed = co_await placing;
-    if (!self || placed.isEmpty())
+    if (!alive || placed.isEmpty())
         co_return 0;
     QList<GalleryItem> batch;
     for (const QString &fileName : placed)

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include "core/async/Lifetime.h"
 #include "core/records/GalleryItem.h"
 
 class PreferencesStore;
@@ -63,4 +64,6 @@ private:
 
     std::shared_ptr<PreferencesStore> m_store;
     QList<GalleryItem> m_state;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

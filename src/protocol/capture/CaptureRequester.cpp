@@ -1,6 +1,5 @@
 #include "protocol/capture/CaptureRequester.h"
 
-#include <QPointer>
 #include <QUrl>
 #include <QUuid>
 
@@ -32,7 +31,7 @@ QCoro::Task<void> CaptureRequester::requestCapture(
         co_return;
     }
 
-    QPointer<CaptureRequester> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const CaptureDto dto {
         .pairId = *record->pairId,
         .captureId = QUuid::createUuid().toString(QUuid::Id128),
@@ -51,18 +50,18 @@ QCoro::Task<void> CaptureRequester::requestCapture(
         QCoro::Task<HttpReply> exchange = m_parts.longClient.send(
             HttpClientRequest::toDevice(device, ApiRoute::capture, toJsonBytes(dto)));
         const HttpReply reply = co_await exchange;
-        if (self)
+        if (alive)
             addNetworkLog(QStringLiteral("[TCP] Capture response from %1: %2").arg(alias).arg(reply.status));
         co_return;
     } catch (const HttpError &error) {
         failure = error;
     } catch (const std::exception &error) {
-        if (self)
+        if (alive)
             addNetworkLog(
                 QStringLiteral("[TCP] Error /CAPTURE %1: %2").arg(alias, logSafe(peerErrorText(error))));
         co_return;
     }
-    if (!self)
+    if (!alive)
         co_return;
     addNetworkLog(QStringLiteral("[TCP] Error /CAPTURE %1: %2").arg(alias, logSafe(peerErrorText(*failure))));
     co_await reportFailure(*failure, device, *record);
@@ -70,7 +69,7 @@ QCoro::Task<void> CaptureRequester::requestCapture(
 
 QCoro::Task<void> CaptureRequester::reportFailure(HttpError error, Device device, FavoriteDevice record)
 {
-    QPointer<CaptureRequester> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     using Reason = CaptureFailure::Reason;
     switch (error.kind()) {
     case HttpError::Kind::status:
@@ -82,7 +81,7 @@ QCoro::Task<void> CaptureRequester::reportFailure(HttpError error, Device device
             delay.setSingleShot(true);
             delay.start(kRepairDelayMs);
             co_await delay;
-            if (self && m_links.pairWithDevice)
+            if (alive && m_links.pairWithDevice)
                 co_await m_links.pairWithDevice(device, true);
             co_return;
         }
@@ -100,7 +99,7 @@ QCoro::Task<void> CaptureRequester::reportFailure(HttpError error, Device device
         bool stillThere = false;
         if (m_links.refreshDevice)
             stillThere = co_await m_links.refreshDevice(device);
-        if (self) {
+        if (alive) {
             Q_EMIT captureFailed(record,
                 stillThere ? CaptureFailure { Reason::failed, peerErrorText(error) }
                            : CaptureFailure { Reason::offline });

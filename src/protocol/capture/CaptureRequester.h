@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include "core/async/Lifetime.h"
 #include "core/records/Device.h"
 #include "core/records/FavoriteDevice.h"
 #include "protocol/capture/CaptureFailure.h"
@@ -59,4 +60,6 @@ private:
 
     Parts m_parts;
     CaptureRequesterLinks m_links;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

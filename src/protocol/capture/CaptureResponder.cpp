@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QUrl>
 
 #include "core/logging/LogSafe.h"
@@ -34,7 +33,7 @@ CaptureResponder::CaptureResponder(Parts parts, NativeCapture capture, QObject *
 
 QCoro::Task<void> CaptureResponder::captureOnRequest(CaptureDto dto, FavoriteDevice record, QString ip)
 {
-    QPointer<CaptureResponder> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const QDateTime takenAt = QDateTime::currentDateTime();
     const SettingsState settings = m_parts.settings.state();
     const bool includeCursor = dto.includeCursor.value_or(settings.includeCursor);
@@ -55,13 +54,13 @@ QCoro::Task<void> CaptureResponder::captureOnRequest(CaptureDto dto, FavoriteDev
                           .arg(logSafe(record.alias), QString::fromUtf8(error.what())));
         captured = false;
     }
-    if (!self)
+    if (!alive)
         co_return;
 
     if (!captured) {
         QCoro::Task<bool> permission = ensureCapturePermission();
         co_await permission;
-        if (!self)
+        if (!alive)
             co_return;
         QCoro::Task<void> telling
             = sendCaptureFailed(dto.captureId, record.pairId.value_or(QString()), target);
@@ -82,7 +81,7 @@ QCoro::Task<void> CaptureResponder::captureOnRequest(CaptureDto dto, FavoriteDev
             addNetworkLog(QStringLiteral("[TCP] Could not add %1 to the gallery: %2")
                               .arg(fileName, QString::fromUtf8(error.what())));
         }
-        if (!self)
+        if (!alive)
             co_return;
     }
 
@@ -110,7 +109,7 @@ QCoro::Task<void> CaptureResponder::sendCaptureFailed(QString captureId, QString
     const NotifyDto dto { .pairId = pairId, .code = kCaptureFailedCode, .text = captureId };
     const QString alias = logSafe(target.alias);
     addNetworkLog(QStringLiteral("[TCP] Sending /NOTIFY:%1 to %2, %3").arg(dto.code).arg(alias, target.ip));
-    QPointer<CaptureResponder> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     std::exception_ptr failure;
     try {
         // The token goes only to the device it was issued by.
@@ -120,7 +119,7 @@ QCoro::Task<void> CaptureResponder::sendCaptureFailed(QString captureId, QString
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self)
+    if (failure && alive)
         addNetworkLog(
             QStringLiteral("[TCP] Error /NOTIFY %1: %2").arg(alias, logSafe(peerErrorText(failure))));
 }

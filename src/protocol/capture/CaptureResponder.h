@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include "core/async/Lifetime.h"
 #include "core/records/CaptureDto.h"
 #include "core/records/Device.h"
 #include "core/records/FavoriteDevice.h"
@@ -43,4 +44,6 @@ public:
 private:
     Parts m_parts;
     NativeCapture m_capture;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

@@ -1,6 +1,5 @@
 #include "protocol/capture/LocalCapture.h"
 
-#include <QPointer>
 #include <QTimer>
 
 #include <QCoro/QCoroTimer>
@@ -24,9 +23,9 @@ void LocalCapture::setWindow(CaptureWindow window)
 
 QCoro::Task<void> LocalCapture::captureThisDevice(qint64 captureMode, std::optional<qint64> display)
 {
-    QPointer<LocalCapture> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     QCoro::Task<bool> permission = ensureCapturePermission();
-    if (!co_await permission || !self)
+    if (!co_await permission || !alive)
         co_return;
 
     // A copy: the window comes back as it left, even when the screens go while the picture is
@@ -39,7 +38,7 @@ QCoro::Task<void> LocalCapture::captureThisDevice(qint64 captureMode, std::optio
         delay.setSingleShot(true);
         delay.start(kHideDelayMs);
         co_await delay;
-        if (!self)
+        if (!alive)
             co_return;
     }
 
@@ -56,7 +55,7 @@ QCoro::Task<void> LocalCapture::captureThisDevice(qint64 captureMode, std::optio
     } catch (const std::exception &) {
         taken = false;
     }
-    if (!self)
+    if (!alive)
         co_return;
     if (wasShown && window.comeBack)
         window.comeBack();
@@ -71,10 +70,10 @@ QCoro::Task<void> LocalCapture::captureThisDevice(qint64 captureMode, std::optio
             = m_parts.gallery.addOrReplaceGalleryItem(GalleryItem::create(fileName, takenAt.toUTC()));
         co_await adding;
     } catch (const std::exception &error) {
-        if (self)
+        if (alive)
             Q_EMIT captureFailed({ CaptureFailure::Reason::failed, QString::fromUtf8(error.what()) });
         co_return;
     }
-    if (self)
+    if (alive)
         Q_EMIT captured();
 }

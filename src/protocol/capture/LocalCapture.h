@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
+#include "core/async/Lifetime.h"
 #include "protocol/capture/CaptureFailure.h"
 #include "protocol/capture/CaptureWindow.h"
 #include "protocol/capture/NativeCaptureScreen.h"
@@ -49,4 +50,6 @@ private:
     Parts m_parts;
     NativeCapture m_capture;
     CaptureWindow m_window;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

@@ -1,7 +1,5 @@
 #include "protocol/capture/ReceivedCaptures.h"
 
-#include <QPointer>
-
 ReceivedCaptures::ReceivedCaptures(Parts parts, QObject *parent)
     : QObject(parent)
     , m_parts(std::move(parts))
@@ -9,12 +7,12 @@ ReceivedCaptures::ReceivedCaptures(Parts parts, QObject *parent)
 
 QCoro::Task<void> ReceivedCaptures::receiveSession(ReceiveSessionState session)
 {
-    QPointer<ReceivedCaptures> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     if (m_parts.endReceiveSession) {
         QCoro::Task<void> ending = m_parts.endReceiveSession(session.sessionId);
         co_await ending;
     }
-    if (self)
+    if (alive)
         Q_EMIT capturesReceived(session.sender);
 }
 

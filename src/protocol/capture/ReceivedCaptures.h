@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include "core/async/Lifetime.h"
 #include "core/records/Device.h"
 #include "core/records/FavoriteDevice.h"
 #include "core/records/ReceiveSessionState.h"
@@ -39,4 +40,6 @@ Q_SIGNALS:
 
 private:
     Parts m_parts;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

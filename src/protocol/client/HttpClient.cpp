@@ -329,7 +329,7 @@ QCoro::Task<HttpReply> HttpClient::send(HttpClientRequest request)
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
 
     QNetworkAccessManager &network = manager();
-    const QPointer<HttpClient> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const ReplyHandle reply(request.bodyDevice
             ? network.sendCustomRequest(networkRequest, request.method, request.bodyDevice)
             : request.method == "GET"
@@ -342,7 +342,7 @@ QCoro::Task<HttpReply> HttpClient::send(HttpClientRequest request)
     // caller may destroy this client, its manager and the reply as soon as the answer is in.
     co_await NextEventLoopTurn();
 
-    if (!self || !reply || !watch)
+    if (!alive || !reply || !watch)
         throw HttpError(
             HttpError::Kind::other, QStringLiteral("The request to %1 was dropped").arg(url), url);
     if (watch->canceled())

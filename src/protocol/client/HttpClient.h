@@ -11,6 +11,7 @@
 #include <QSslKey>
 #include <QUrl>
 
+#include "core/async/Lifetime.h"
 #include "core/records/StoredSecurityContext.h"
 #include "protocol/client/HttpClientOptions.h"
 #include "protocol/client/HttpClientRequest.h"
@@ -65,6 +66,8 @@ private:
     TlsFingerprintStore &m_store;
     QSslConfiguration m_tls;
     QNetworkAccessManager *m_manager = nullptr;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };
 
 // A client with the given limits that offers this device's identity and decides certificates

@@ -1,6 +1,5 @@
 #include "protocol/pairing/PairingRequester.h"
 
-#include <QPointer>
 #include <QUrl>
 
 #include "core/logging/LogSafe.h"
@@ -61,10 +60,10 @@ FavoriteDevice PairingRequester::recordOf(const Device &device, const QString &t
 
 QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
 {
-    QPointer<PairingRequester> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     if (confirm && m_confirmation.canAsk && m_confirmation.canAsk() && m_confirmation.ask) {
         const bool confirmed = co_await m_confirmation.ask(singleLine(device.alias));
-        if (!self || !confirmed)
+        if (!alive || !confirmed)
             co_return;
     }
 
@@ -87,7 +86,7 @@ QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
     } catch (const HttpError &error) {
         failure = error;
     } catch (const std::exception &error) {
-        if (!self)
+        if (!alive)
             co_return;
         addNetworkLog(QStringLiteral("[TCP] Error while pairing with %1: %2")
                           .arg(alias, logSafe(peerErrorText(error))));
@@ -95,17 +94,17 @@ QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
         co_return;
     }
     if (failure) {
-        if (!self)
+        if (!alive)
             co_return;
         addNetworkLog(QStringLiteral("[TCP] Error while pairing with %1: %2")
                           .arg(alias, logSafe(peerErrorText(*failure))));
         QCoro::Task<PairingOutcome> judging = outcomeOfFailure(*failure, device);
         const PairingOutcome outcome = co_await judging;
-        if (self)
+        if (alive)
             Q_EMIT pairingFinished(record, outcome);
         co_return;
     }
-    if (!self)
+    if (!alive)
         co_return;
     addNetworkLog(QStringLiteral("[TCP] Pairing response from %1: %2").arg(alias).arg(reply.status));
 
@@ -139,11 +138,11 @@ QCoro::Task<void> PairingRequester::pairWithDevice(Device device, bool confirm)
     try {
         co_await m_pairedDevices.addOrReplacePairedDevice(paired);
     } catch (const std::exception &error) {
-        if (self)
+        if (alive)
             Q_EMIT pairingFinished(record, { PairingOutcome::Kind::failed, QString::fromUtf8(error.what()) });
         co_return;
     }
-    if (self)
+    if (alive)
         Q_EMIT pairingFinished(paired, { PairingOutcome::Kind::paired });
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include "core/async/Lifetime.h"
 #include "core/records/Device.h"
 #include "core/records/FavoriteDevice.h"
 #include "protocol/client/HttpError.h"
@@ -66,4 +67,6 @@ private:
     HttpClient &m_longClient;
     PairingRequesterLinks m_links;
     PairingConfirmation m_confirmation;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 
 #include "app/AppContainer.h"
@@ -176,13 +175,13 @@ QCoro::Task<void> DebugPageModel::runReset()
 {
     if (m_resetting)
         co_return;
-    QPointer<DebugPageModel> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     m_resetting = true;
     Q_EMIT resettingChanged();
     try {
         co_await m_reset.reset();
     } catch (const std::exception &error) {
-        if (!self)
+        if (!alive)
             co_return;
         m_resetting = false;
         Q_EMIT resettingChanged();

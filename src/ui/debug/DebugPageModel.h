@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include "app/AppDataReset.h"
+#include "core/async/Lifetime.h"
 
 class LocaleSettings;
 class NetworkInfoNotifier;
@@ -87,4 +88,6 @@ private:
     DebugPageSources m_sources;
     AppDataReset m_reset;
     bool m_resetting = false;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

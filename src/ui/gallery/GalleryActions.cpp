@@ -3,7 +3,6 @@
 #include <exception>
 
 #include <QFileInfo>
-#include <QPointer>
 
 #include "app/AppContainer.h"
 #include "gallery/import/DroppedImages.h"
@@ -40,7 +39,7 @@ void GalleryActions::importDroppedUrls(const QList<QUrl> &urls, const QJSValue &
 
 QCoro::Task<void> GalleryActions::runImport(QStringList paths, QJSValue done)
 {
-    const QPointer<GalleryActions> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const QString galleryDir = m_gallery.galleryDir();
     // The folder that holds the gallery holds all of the program's data.
     const QString dataFolder = QFileInfo(galleryDir).absolutePath();
@@ -51,7 +50,7 @@ QCoro::Task<void> GalleryActions::runImport(QStringList paths, QJSValue done)
         // resources.
         QCoro::Task<QStringList> finding = findDroppedImages(paths, dataFolder);
         const QStringList images = co_await finding;
-        if (!self)
+        if (!alive)
             co_return;
         if (!images.isEmpty()) {
             QCoro::Task<int> importing = m_gallery.importGalleryImages(images, galleryDir);
@@ -60,7 +59,7 @@ QCoro::Task<void> GalleryActions::runImport(QStringList paths, QJSValue done)
     } catch (const std::exception &failure) {
         error = QString::fromUtf8(failure.what());
     }
-    if (!self || !done.isCallable())
+    if (!alive || !done.isCallable())
         co_return;
     const QJSValue result = done.call({ QJSValue(added), QJSValue(error) });
     if (result.isError())

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "core/async/Lifetime.h"
+
 class GalleryNotifier;
 
 // What the screens do with the gallery outside its page (QML singleton `GalleryActions`): take
@@ -36,4 +38,6 @@ private:
     QCoro::Task<void> runImport(QStringList paths, QJSValue done);
 
     GalleryNotifier &m_gallery;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

@@ -389,16 +389,16 @@ QCoro::Task<void> GalleryPageModel::runSelectionAction(
 {
     if (!m_gallery || m_selection.isEmpty())
         co_return;
-    const QPointer<GalleryPageModel> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     try {
         QCoro::Task<void> acting = action(m_selectedIds);
         co_await acting;
     } catch (const std::exception &error) {
-        if (self)
+        if (alive)
             answer(done, { -1, QString::fromUtf8(error.what()) });
         co_return;
     }
-    if (self)
+    if (alive)
         answer(done, { selectionCount(), QString() });
 }
 
@@ -457,7 +457,7 @@ void GalleryPageModel::runDrag(const QStringList &ids, QPointer<QQuickItem> sour
     // that goes to the drop target.
     if (source)
         source->ungrabMouse();
-    const QPointer<GalleryPageModel> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     auto *drag = new QDrag(this);
     drag->setMimeData(galleryDragMimeData(paths, ids));
     const QPixmap picture = dragPicture(paths.first());
@@ -469,7 +469,7 @@ void GalleryPageModel::runDrag(const QStringList &ids, QPointer<QQuickItem> sour
     Q_EMIT draggedIdChanged();
     // The picture stays in the gallery: a copy is all a drop target may make.
     drag->exec(Qt::CopyAction, Qt::CopyAction);
-    if (!self)
+    if (!alive)
         return;
     m_draggedId.clear();
     Q_EMIT draggedIdChanged();

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "core/async/Lifetime.h"
 #include "core/records/DeviceType.h"
 #include "core/records/GalleryItem.h"
 #include "ui/gallery/GalleryFilters.h"
@@ -153,4 +154,6 @@ private:
     QStringList m_selection;
     QSet<QString> m_selectedIds;
     QString m_draggedId;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

@@ -91,10 +91,10 @@ int PairingModel::lookUp(const QString &text)
 
 QCoro::Task<void> PairingModel::runLookUp(int lookUpId, QString ip, qint64 port)
 {
-    QPointer<PairingModel> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const std::optional<Device> device
         = co_await m_context.container->peerClient().requestInfo(true, ip, port);
-    if (self)
+    if (alive)
         Q_EMIT lookUpFinished(lookUpId, device ? deviceToMap(*device) : QVariantMap());
 }
 
@@ -109,10 +109,10 @@ QCoro::Task<bool> PairingModel::askConfirmation(QString alias)
     // Without the application root listening nobody could answer.
     if (!isSignalConnected(QMetaMethod::fromSignal(&PairingModel::confirmRequested)))
         co_return false;
-    QPointer<PairingModel> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     const int questionId = ++m_lastQuestion;
     Q_EMIT confirmRequested(questionId, singleLine(alias));
-    while (self) {
+    while (alive) {
         const auto [answeredId, confirmed] = co_await qCoro(this, &PairingModel::confirmFinished);
         if (answeredId == questionId)
             co_return confirmed;

@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QVariantMap>
 
+#include "core/async/Lifetime.h"
 #include "ui/shell/QmlBridge.h"
 #include "ui/widgets/FilteredDeviceList.h"
 #include "ui/widgets/NearbyDeviceList.h"
@@ -66,4 +67,6 @@ private:
     bool m_scanning = false;
     int m_lastLookUp = 0;
     int m_lastQuestion = 0;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

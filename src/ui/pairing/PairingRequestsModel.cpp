@@ -1,7 +1,6 @@
 #include "ui/pairing/PairingRequestsModel.h"
 
 #include <QCoro/QCoroSignal>
-#include <QPointer>
 
 #include "app/AppContainer.h"
 #include "core/records/PeerText.h"
@@ -74,10 +73,10 @@ QCoro::Task<bool> PairingRequestsModel::showPage(FavoriteDevice record)
     m_pageGone = gone;
     Q_EMIT pageRequested(requestId, favoriteToMap(record));
     const bool shown = m_shown;
-    QPointer<PairingRequestsModel> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     if (shown && !gone->isClosed())
         co_await qCoro(gone.get(), &AnswerChannel::finished);
-    if (self && m_currentId == requestId) {
+    if (alive && m_currentId == requestId) {
         m_currentId = 0;
         m_record.reset();
         m_pageGone.reset();
@@ -100,18 +99,18 @@ void PairingRequestsModel::approve(int requestId, const QVariantMap &device)
 
 QCoro::Task<void> PairingRequestsModel::storeAndApprove(int requestId, FavoriteDevice record)
 {
-    QPointer<PairingRequestsModel> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     AppContainer *container = m_context.container;
     m_storing = true;
     try {
         co_await container->pairedDevices().addOrReplacePairedDevice(record);
     } catch (const std::exception &error) {
-        if (self)
+        if (alive)
             m_storing = false;
         container->notices().showErrorSnack(QString::fromUtf8(error.what()));
         co_return;
     }
-    if (!self)
+    if (!alive)
         co_return;
     m_storing = false;
     if (!isCurrent(requestId))

@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QVariantMap>
 
+#include "core/async/Lifetime.h"
 #include "core/records/AnswerChannel.h"
 #include "core/records/FavoriteDevice.h"
 #include "ui/shell/QmlBridge.h"
@@ -59,4 +60,6 @@ private:
     // Closed once the current page has gone; the request's coroutine holds it too, so it outlives
     // this model when the screens go first.
     std::shared_ptr<AnswerChannel> m_pageGone;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };

@@ -130,18 +130,18 @@ void ShellBridge::restartServer()
 
 QCoro::Task<void> ShellBridge::restartServerConfirmed()
 {
-    QPointer<ShellBridge> self(this);
+    const LifetimeWatch alive = m_lifetime.watch();
     ShellOperations *operations = m_context.operations;
     AppContainer *container = m_context.container;
     try {
         co_await operations->restartServer();
-        if (!self)
+        if (!alive)
             co_return;
         container->notices().showSnack(
             container->localeSettings().currentTranslations()->text(u"messages.serverRestarted"));
         co_await operations->discovery().quickScan();
     } catch (const std::exception &error) {
-        if (self)
+        if (alive)
             container->notices().showErrorSnack(QString::fromUtf8(error.what()));
     }
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include "core/async/Lifetime.h"
 #include "ui/shell/QmlBridge.h"
 
 // The application root's and the home page's view of the program (QML singleton `Shell`):
@@ -83,4 +84,6 @@ private:
     bool m_homeReady = false;
     int m_galleryZoom = 0;
     QPointer<QObject> m_navigator;
+    // Last, so it ends before any member its coroutines touch goes.
+    Lifetime m_lifetime;
 };
