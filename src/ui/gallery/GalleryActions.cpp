@@ -10,6 +10,7 @@
 #include "gallery/store/GalleryTrash.h"
 #include "ui/gallery/GalleryDragData.h"
 #include "ui/shell/QmlBridge.h"
+#include "ui/widgets/PageCallback.h"
 
 GalleryActions::GalleryActions(GalleryNotifier &gallery, QObject *parent)
     : QObject(parent)
@@ -61,9 +62,7 @@ QCoro::Task<void> GalleryActions::runImport(QStringList paths, QJSValue done)
     }
     if (!alive || !done.isCallable())
         co_return;
-    const QJSValue result = done.call({ QJSValue(added), QJSValue(error) });
-    if (result.isError())
-        qWarning().noquote() << "drop import callback:" << result.toString();
+    callPage(done, { QJSValue(added), QJSValue(error) }, "drop import callback:");
 }
 
 void GalleryActions::purgeTrash()

@@ -18,15 +18,13 @@
 #include "ui/gallery/GalleryTileImageProvider.h"
 #include "ui/shell/QmlBridge.h"
 #include "ui/viewer/OpenImageViewer.h"
+#include "ui/widgets/PageCallback.h"
 
 namespace {
 
-// A failing callback is a fault of the page: say so instead of losing it.
 void answer(QJSValue &done, const QJSValueList &arguments)
 {
-    const QJSValue result = done.call(arguments);
-    if (result.isError())
-        qWarning().noquote() << "gallery callback:" << result.toString();
+    callPage(done, arguments, "gallery callback:");
 }
 
 QStringList idsOf(const QList<GalleryItem> &items)

@@ -10,6 +10,7 @@
 #include "i18n/TranslationProvider.h"
 #include "ui/viewer/GalleryImageProvider.h"
 #include "ui/viewer/GalleryItemDateText.h"
+#include "ui/widgets/PageCallback.h"
 
 namespace {
 
@@ -18,12 +19,9 @@ QString errorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-// A failing callback is a fault of the page: say so instead of losing it.
 void answer(QJSValue &done, const QJSValueList &arguments)
 {
-    const QJSValue result = done.call(arguments);
-    if (result.isError())
-        qWarning().noquote() << "viewer callback:" << result.toString();
+    callPage(done, arguments, "viewer callback:");
 }
 
 GalleryNotifier::Predicate withId(const QString &id)
